@@ -1,4 +1,4 @@
-#include "AppSettings.h"
+#include "lib/AppSettings.h"
 
 namespace {
 

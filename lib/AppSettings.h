@@ -3,7 +3,7 @@
 // (after which the INI store saves the file).
 #pragma once
 
-#include "IniFile.h"
+#include "lib/IniFile.h"
 
 class CAppSettings : public CIniFile {
 public:

@@ -1,4 +1,4 @@
-#include "ArchiveFormat.h"
+#include "lib/ArchiveFormat.h"
 
 DWORD ArchiveStringSize(DWORD length)
 {

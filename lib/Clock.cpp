@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "lib/Clock.h"
 
 #include <mutex>
 

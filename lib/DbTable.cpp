@@ -1,9 +1,9 @@
-#include "DbTable.h"
+#include "lib/DbTable.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "LogFile.h"
+#include "lib/LogFile.h"
 #include "mfc/CException.h"
 
 namespace {

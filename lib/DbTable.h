@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "StringTable.h"
+#include "lib/StringTable.h"
 #include "mfc/CArchive.h"
 #include "mfc/CObject.h"
 #include "mfc/CString.h"

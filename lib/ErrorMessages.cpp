@@ -1,4 +1,4 @@
-#include "ErrorMessages.h"
+#include "lib/ErrorMessages.h"
 
 #include "mfc/AfxModule.h"
 #include "ui/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "FileUtils.h"
+#include "lib/FileUtils.h"
 
 #include "win/Handles.h"
 

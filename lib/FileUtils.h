@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "GrowArray.h"
+#include "lib/GrowArray.h"
 #include "mfc/CString.h"
 
 // Empties names, then appends the name of every entry the system finds for

@@ -1,4 +1,4 @@
-#include "FolderBrowser.h"
+#include "lib/FolderBrowser.h"
 
 #include <shlobj.h>
 

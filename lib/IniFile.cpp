@@ -1,10 +1,10 @@
-#include "IniFile.h"
+#include "lib/IniFile.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "LogFile.h"
+#include "lib/LogFile.h"
 #include "mfc/CException.h"
 #include "mfc/CStdioFile.h"
 

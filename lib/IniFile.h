@@ -19,7 +19,7 @@
 
 #include <windows.h>
 
-#include "GrowArray.h"
+#include "lib/GrowArray.h"
 #include "mfc/CString.h"
 #include "mfc/CTime.h"
 

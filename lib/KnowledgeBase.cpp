@@ -1,11 +1,11 @@
-#include "KnowledgeBase.h"
+#include "lib/KnowledgeBase.h"
 
 #include <cstdlib>
 #include <initializer_list>
 #include <unordered_map>
 #include <utility>
 
-#include "TextUtils.h"
+#include "lib/TextUtils.h"
 #include "mfc/AfxModule.h"
 #include "mfc/CArchive.h"
 #include "mfc/CFile.h"

@@ -22,12 +22,12 @@
 
 #include <memory>
 
-#include "GrowArray.h"
-#include "LogFile.h"
-#include "NamedIdList.h"
-#include "RecSet.h"
-#include "SortedRecSet.h"
-#include "TableDatabase.h"
+#include "lib/GrowArray.h"
+#include "lib/LogFile.h"
+#include "lib/NamedIdList.h"
+#include "lib/RecSet.h"
+#include "lib/SortedRecSet.h"
+#include "lib/TableDatabase.h"
 
 class CKnowledgeBase : public CTableDatabase {
 public:

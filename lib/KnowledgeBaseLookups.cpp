@@ -1,10 +1,10 @@
-#include "KnowledgeBase.h"
+#include "lib/KnowledgeBase.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "MessagePump.h"
-#include "TextUtils.h"
+#include "lib/MessagePump.h"
+#include "lib/TextUtils.h"
 
 namespace {
 

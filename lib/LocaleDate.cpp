@@ -1,9 +1,9 @@
-#include "LocaleDate.h"
+#include "lib/LocaleDate.h"
 
 #include <atomic>
 #include <cstdlib>
 
-#include "TextUtils.h"
+#include "lib/TextUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "GrowArray.h"
+#include "lib/GrowArray.h"
 #include "mfc/CString.h"
 
 class CLogFile {

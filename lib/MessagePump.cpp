@@ -1,4 +1,4 @@
-#include "MessagePump.h"
+#include "lib/MessagePump.h"
 
 #include <windows.h>
 

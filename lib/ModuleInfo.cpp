@@ -1,4 +1,4 @@
-#include "ModuleInfo.h"
+#include "lib/ModuleInfo.h"
 
 #include <windows.h>
 

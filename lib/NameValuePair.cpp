@@ -1,4 +1,4 @@
-#include "NameValuePair.h"
+#include "lib/NameValuePair.h"
 
 #include <cstring>
 

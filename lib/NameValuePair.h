@@ -1,7 +1,7 @@
 // A qualified name ("category.key") with its value.
 #pragma once
 
-#include "GrowArray.h"
+#include "lib/GrowArray.h"
 
 class CNameValuePair {
 public:

@@ -1,7 +1,7 @@
 // Name/ID records and the keyed list that sorts them by name on first read.
 #pragma once
 
-#include "GrowArray.h"
+#include "lib/GrowArray.h"
 
 // One (name, id, data) record.
 class CNamedId {

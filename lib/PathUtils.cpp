@@ -1,8 +1,8 @@
-#include "PathUtils.h"
+#include "lib/PathUtils.h"
 
 #include <cstring>
 
-#include "ErrorMessages.h"
+#include "lib/ErrorMessages.h"
 
 CString AddTrailingBackslash(CString& path)
 {

@@ -1,4 +1,4 @@
-#include "PerformanceCounter.h"
+#include "lib/PerformanceCounter.h"
 
 #include <mutex>
 

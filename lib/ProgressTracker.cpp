@@ -1,10 +1,10 @@
-#include "ProgressTracker.h"
+#include "lib/ProgressTracker.h"
 
 #include <commctrl.h>
 
-#include "Clock.h"
-#include "MessagePump.h"
-#include "SizeTexts.h"
+#include "lib/Clock.h"
+#include "lib/MessagePump.h"
+#include "lib/SizeTexts.h"
 
 CProgressTracker::CProgressTracker(const char* text, HWND statusWindow, HWND progressBar)
     : m_strText(text), m_hStatusWnd(statusWindow), m_hProgressBar(progressBar)

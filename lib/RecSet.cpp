@@ -1,8 +1,8 @@
-#include "RecSet.h"
+#include "lib/RecSet.h"
 
 #include <cstdlib>
 
-#include "TextUtils.h"
+#include "lib/TextUtils.h"
 #include "mfc/AfxModule.h"
 
 namespace {

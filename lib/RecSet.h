@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include "GrowArray.h"
-#include "TableDatabase.h"
+#include "lib/GrowArray.h"
+#include "lib/TableDatabase.h"
 #include "mfc/CObject.h"
 #include "mfc/CString.h"
 #include "mfc/CTime.h"

@@ -1,4 +1,4 @@
-#include "RegistryReader.h"
+#include "lib/RegistryReader.h"
 
 #include <utility>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "GrowArray.h"
+#include "lib/GrowArray.h"
 #include "win/Handles.h"
 #include "mfc/CString.h"
 

@@ -1,6 +1,6 @@
-#include "RelativeDate.h"
+#include "lib/RelativeDate.h"
 
-#include "LocaleDate.h"
+#include "lib/LocaleDate.h"
 
 CTime CRelativeDate::GetDateBefore(CTime base) const
 {

@@ -1,4 +1,4 @@
-#include "SizeTexts.h"
+#include "lib/SizeTexts.h"
 
 CString FormatByteSize(DWORD bytes)
 {

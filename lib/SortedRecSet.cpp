@@ -1,4 +1,4 @@
-#include "SortedRecSet.h"
+#include "lib/SortedRecSet.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "RecSet.h"
+#include "lib/RecSet.h"
 
 class CSortedRecSet : public CRecSet {
 public:

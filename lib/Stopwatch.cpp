@@ -1,6 +1,6 @@
-#include "Stopwatch.h"
+#include "lib/Stopwatch.h"
 
-#include "PerformanceCounter.h"
+#include "lib/PerformanceCounter.h"
 
 CStopwatch::CStopwatch(const char* name) : m_strName(name)
 {

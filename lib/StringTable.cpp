@@ -1,10 +1,10 @@
-#include "StringTable.h"
+#include "lib/StringTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "LogFile.h"
+#include "lib/LogFile.h"
 #include "mfc/CException.h"
 
 namespace {

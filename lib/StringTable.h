@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "ArchiveFormat.h"
+#include "lib/ArchiveFormat.h"
 #include "mfc/CArchive.h"
 #include "mfc/CObject.h"
 #include "mfc/CStdioFile.h"

@@ -1,10 +1,10 @@
-#include "TableCsv.h"
+#include "lib/TableCsv.h"
 
 #include <cstdlib>
 
-#include "DbTable.h"
-#include "LogFile.h"
-#include "TextUtils.h"
+#include "lib/DbTable.h"
+#include "lib/LogFile.h"
+#include "lib/TextUtils.h"
 #include "mfc/AfxModule.h"
 #include "mfc/CFileDialog.h"
 #include "mfc/CStdioFile.h"

@@ -1,4 +1,4 @@
-#include "TableDatabase.h"
+#include "lib/TableDatabase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "LogFile.h"
-#include "MessagePump.h"
+#include "lib/LogFile.h"
+#include "lib/MessagePump.h"
 #include "mfc/CException.h"
 
 const char CTableDatabase::kHeaderText[] = "QTB Database Table File. Do not edit";

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "DbTable.h"
+#include "lib/DbTable.h"
 #include "mfc/CArchive.h"
 
 // Progress of Serialize: code 1 with the title text ("Reading Database" or

@@ -1,4 +1,4 @@
-#include "WindowUtils.h"
+#include "lib/WindowUtils.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "AgentFixture.h"
+#include "agent/tests/AgentFixture.h"
 
 using agenttest::AgentTest;
 

@@ -1,7 +1,7 @@
 // The directory import against the test directory server (tools/testenv/ldap,
 // started by the CTest test, its port in SERVORA_LDAP_PORT) and a copy of the
 // sample helpdesk database.
-#include "AgentFixture.h"
+#include "agent/tests/AgentFixture.h"
 
 #include "agent/DirectoryImport.h"
 #include "agent/PollDriver.h"

@@ -1,6 +1,6 @@
 // FrmMain's real window, headless under wine, driven by the messages a user's
 // actions send.
-#include "AgentFixture.h"
+#include "agent/tests/AgentFixture.h"
 
 #include "agent/FrmMainWindow.h"
 

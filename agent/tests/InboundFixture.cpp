@@ -1,5 +1,5 @@
-#include "InboundFixture.h"
-#include "MailTestSupport.h"
+#include "agent/tests/InboundFixture.h"
+#include "mail/tests/MailTestSupport.h"
 
 #include "mail/MimeParser.h"
 

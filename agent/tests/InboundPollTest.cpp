@@ -2,9 +2,9 @@
 // messages on the test IMAP server become requests and comments, the
 // acknowledgements reach the test SMTP server, consumed messages are gone,
 // the others stay; a mailbox that fails leaves the rest of the poll alone.
-#include "AgentFixture.h"
-#include "InboundFixture.h"
-#include "MailTestSupport.h"
+#include "agent/tests/AgentFixture.h"
+#include "agent/tests/InboundFixture.h"
+#include "mail/tests/MailTestSupport.h"
 
 #include "agent/InboundMailReader.h"
 #include "agent/PollJobs.h"

@@ -2,8 +2,8 @@
 // request types with keywords, classes and priorities, helpdesk users and a
 // group, and the four templates of the notices. Each case checks the answer,
 // the rows written and the queue files.
-#include "AgentFixture.h"
-#include "InboundFixture.h"
+#include "agent/tests/AgentFixture.h"
+#include "agent/tests/InboundFixture.h"
 
 #include "agent/ProcessIncomingEmail.h"
 #include "com/XmlDocument.h"

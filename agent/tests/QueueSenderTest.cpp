@@ -1,8 +1,8 @@
 // The send pass against the test SMTP server (CDO, Exchange) and a pickup
 // folder (CDONTS): what arrived, which files stayed, the status line and
 // the out-log.
-#include "AgentFixture.h"
-#include "MailTestSupport.h"
+#include "agent/tests/AgentFixture.h"
+#include "mail/tests/MailTestSupport.h"
 
 #include "agent/Files.h"
 #include "agent/QueueMessage.h"

@@ -1,9 +1,9 @@
 // The inbound reader over the three mailbox kinds, with a recording handler
 // in place of processing: which messages are offered, with which values,
 // which are deleted, and what a failure leaves.
-#include "AgentFixture.h"
-#include "InboundFixture.h"
-#include "MailTestSupport.h"
+#include "agent/tests/AgentFixture.h"
+#include "agent/tests/InboundFixture.h"
+#include "mail/tests/MailTestSupport.h"
 
 #include "ado/Error.h"
 #include "agent/ReadIncomingEmail.h"

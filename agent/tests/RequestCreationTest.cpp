@@ -1,5 +1,5 @@
-#include "AgentFixture.h"
-#include "StatementLog.h"
+#include "agent/tests/AgentFixture.h"
+#include "agent/tests/StatementLog.h"
 
 #include "agent/RequestCreation.h"
 

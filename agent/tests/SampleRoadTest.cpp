@@ -8,9 +8,9 @@
 // becomes a comment on the sender's request, the new message becomes a
 // routed, prioritised and assigned request with due dates, every notice
 // reaches the SMTP server, and the stranger's message stays.
-#include "AgentFixture.h"
-#include "InboundFixture.h"
-#include "MailTestSupport.h"
+#include "agent/tests/AgentFixture.h"
+#include "agent/tests/InboundFixture.h"
+#include "mail/tests/MailTestSupport.h"
 
 #include "agent/DirectoryImport.h"
 #include "agent/EmailTemplate.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "KnowledgeBase.h"
-#include "Stopwatch.h"
+#include "lib/KnowledgeBase.h"
+#include "lib/Stopwatch.h"
 #include "mfc/CArchive.h"
 #include "mfc/CFile.h"
 

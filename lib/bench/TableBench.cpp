@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Stopwatch.h"
-#include "TableDatabase.h"
+#include "lib/Stopwatch.h"
+#include "lib/TableDatabase.h"
 #include "mfc/CArchive.h"
 #include "mfc/CFile.h"
 

@@ -1,4 +1,4 @@
-#include "AllocationWatch.h"
+#include "lib/tests/AllocationWatch.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ArchiveBytes.h"
+#include "lib/tests/ArchiveBytes.h"
 
 BlockWriter& BlockWriter::Word(WORD value)
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LogFile.h"
+#include "lib/LogFile.h"
 #include "testenv/TestFolder.h"
 
 class CapturedLog {

@@ -1,4 +1,4 @@
-#include "DamageMutator.h"
+#include "lib/tests/DamageMutator.h"
 
 #include <algorithm>
 

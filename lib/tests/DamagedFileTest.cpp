@@ -29,15 +29,15 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationWatch.h"
-#include "ArchiveBytes.h"
-#include "DamageMutator.h"
-#include "IniFile.h"
-#include "KnowledgeBase.h"
-#include "TableCsv.h"
-#include "TableDatabase.h"
-#include "TableFixture.h"
-#include "TextUtils.h"
+#include "lib/tests/AllocationWatch.h"
+#include "lib/tests/ArchiveBytes.h"
+#include "lib/tests/DamageMutator.h"
+#include "lib/IniFile.h"
+#include "lib/KnowledgeBase.h"
+#include "lib/TableCsv.h"
+#include "lib/TableDatabase.h"
+#include "lib/tests/TableFixture.h"
+#include "lib/TextUtils.h"
 #include "mfc/CException.h"
 #include "testenv/TestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "DbTable.h"
+#include "lib/DbTable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveBytes.h"
+#include "lib/tests/ArchiveBytes.h"
 #include "mfc/CTime.h"
 
 namespace {

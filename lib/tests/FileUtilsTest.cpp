@@ -1,6 +1,6 @@
-#include "FileUtils.h"
-#include "ModuleInfo.h"
-#include "PathUtils.h"
+#include "lib/FileUtils.h"
+#include "lib/ModuleInfo.h"
+#include "lib/PathUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FolderBrowser.h"
+#include "lib/FolderBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "testenv/TestFolder.h"
-#include "TestWindow.h"
+#include "lib/tests/TestWindow.h"
 
 namespace {
 

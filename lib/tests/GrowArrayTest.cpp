@@ -1,6 +1,6 @@
-#include "GrowArray.h"
-#include "NameValuePair.h"
-#include "NamedIdList.h"
+#include "lib/GrowArray.h"
+#include "lib/NameValuePair.h"
+#include "lib/NamedIdList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "IniFile.h"
+#include "lib/IniFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "LogFile.h"
-#include "ScopedTimeZone.h"
+#include "lib/LogFile.h"
+#include "lib/tests/ScopedTimeZone.h"
 #include "testenv/TestFolder.h"
-#include "TestWindow.h"
+#include "lib/tests/TestWindow.h"
 #include "mfc/CException.h"
 
 namespace {

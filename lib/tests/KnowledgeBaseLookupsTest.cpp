@@ -1,4 +1,4 @@
-#include "KnowledgeBase.h"
+#include "lib/KnowledgeBase.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "TableFixture.h"
+#include "lib/tests/TableFixture.h"
 #include "testenv/TestFolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "KnowledgeBase.h"
+#include "lib/KnowledgeBase.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AllocationWatch.h"
-#include "TableFixture.h"
+#include "lib/tests/AllocationWatch.h"
+#include "lib/tests/TableFixture.h"
 #include "testenv/TestFolder.h"
 #include "mfc/CArchive.h"
 #include "mfc/CException.h"

@@ -1,10 +1,10 @@
-#include "LocaleDate.h"
-#include "RelativeDate.h"
-#include "SizeTexts.h"
+#include "lib/LocaleDate.h"
+#include "lib/RelativeDate.h"
+#include "lib/SizeTexts.h"
 
 #include <gtest/gtest.h>
 
-#include "ScopedTimeZone.h"
+#include "lib/tests/ScopedTimeZone.h"
 
 namespace {
 

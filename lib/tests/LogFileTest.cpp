@@ -1,4 +1,4 @@
-#include "LogFile.h"
+#include "lib/LogFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NamedIdList.h"
+#include "lib/NamedIdList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ProgressTracker.h"
+#include "lib/ProgressTracker.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
-#include "Clock.h"
-#include "TestWindow.h"
+#include "lib/Clock.h"
+#include "lib/tests/TestWindow.h"
 
 namespace {
 

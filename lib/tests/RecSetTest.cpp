@@ -1,12 +1,12 @@
-#include "RecSet.h"
+#include "lib/RecSet.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ArchiveBytes.h"
-#include "TableFixture.h"
+#include "lib/tests/ArchiveBytes.h"
+#include "lib/tests/TableFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "RegistryReader.h"
+#include "lib/RegistryReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SortedRecSet.h"
+#include "lib/SortedRecSet.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TableFixture.h"
+#include "lib/tests/TableFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "PerformanceCounter.h"
-#include "Stopwatch.h"
+#include "lib/PerformanceCounter.h"
+#include "lib/Stopwatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StringTable.h"
+#include "lib/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "AllocationWatch.h"
-#include "ArchiveBytes.h"
-#include "CapturedLog.h"
+#include "lib/tests/AllocationWatch.h"
+#include "lib/tests/ArchiveBytes.h"
+#include "lib/tests/CapturedLog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TableCsv.h"
+#include "lib/TableCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "ArchiveBytes.h"
-#include "CapturedLog.h"
-#include "DbTable.h"
+#include "lib/tests/ArchiveBytes.h"
+#include "lib/tests/CapturedLog.h"
+#include "lib/DbTable.h"
 #include "testenv/TestFolder.h"
 #include "mfc/CTime.h"
 #include "ui/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "TableDatabase.h"
+#include "lib/TableDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "AllocationWatch.h"
-#include "ArchiveBytes.h"
-#include "CapturedLog.h"
+#include "lib/tests/AllocationWatch.h"
+#include "lib/tests/ArchiveBytes.h"
+#include "lib/tests/CapturedLog.h"
 
 namespace {
 

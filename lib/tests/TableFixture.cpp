@@ -1,4 +1,4 @@
-#include "TableFixture.h"
+#include "lib/tests/TableFixture.h"
 
 #include "testenv/TestFolder.h"
 #include "mfc/CArchive.h"

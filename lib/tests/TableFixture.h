@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "DbTable.h"
-#include "RecSet.h"
-#include "TableDatabase.h"
+#include "lib/DbTable.h"
+#include "lib/RecSet.h"
+#include "lib/TableDatabase.h"
 #include "ui/MessageBox.h"
 
 // One cell: a number, or a text for a string column.

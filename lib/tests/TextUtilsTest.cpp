@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "lib/TextUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "ErrorMessages.h"
-#include "MessagePump.h"
-#include "WindowUtils.h"
+#include "lib/ErrorMessages.h"
+#include "lib/MessagePump.h"
+#include "lib/WindowUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "LibTestResources.h"
-#include "TestWindow.h"
+#include "lib/tests/LibTestResources.h"
+#include "lib/tests/TestWindow.h"
 #include "mfc/AfxModule.h"
 #include "ui/MessageBox.h"
 

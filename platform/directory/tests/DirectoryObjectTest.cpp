@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SettingsKeyGuard.h"
+#include "directory/tests/SettingsKeyGuard.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SettingsKeyGuard.h"
+#include "directory/tests/SettingsKeyGuard.h"
 
 #include <algorithm>
 #include <cstring>

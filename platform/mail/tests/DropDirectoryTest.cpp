@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "MailTestSupport.h"
+#include "mail/tests/MailTestSupport.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
 #include "testenv/TestFolder.h"

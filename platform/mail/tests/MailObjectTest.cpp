@@ -4,7 +4,7 @@
 #include <functional>
 #include <typeinfo>
 
-#include "MailTestSupport.h"
+#include "mail/tests/MailTestSupport.h"
 #include "mail/CdoMessage.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"

@@ -1,4 +1,4 @@
-#include "MailTestSupport.h"
+#include "mail/tests/MailTestSupport.h"
 
 #include <ws2tcpip.h>
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "MailTestSupport.h"
+#include "mail/tests/MailTestSupport.h"
 #include "mail/MapiSession.h"
 #include "mail/MimeParser.h"
 #include "testenv/HostPaths.h"

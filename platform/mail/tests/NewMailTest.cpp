@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "MailTestSupport.h"
+#include "mail/tests/MailTestSupport.h"
 #include "mail/HtmlText.h"
 #include "mail/MimeParser.h"
 #include "mail/NewMail.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "MailTestSupport.h"
+#include "mail/tests/MailTestSupport.h"
 #include "mail/CdoMessage.h"
 #include "mail/MimeParser.h"
 #include "mail/SmtpClient.h"

@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "mfc/tests/db/TestDatabase.h"
 
 #include "odbc/Statement.h"
 
