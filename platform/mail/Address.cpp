@@ -2,7 +2,8 @@
 
 namespace platform::mail {
 
-std::string Trim(const std::string& text) {
+std::string Trim(const std::string& text)
+{
     const char* blanks = " \t\r\n";
     size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
@@ -11,7 +12,8 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> SplitAddressList(const std::string& list) {
+std::vector<std::string> SplitAddressList(const std::string& list)
+{
     std::vector<std::string> entries;
     std::string current;
     bool quoted = false;
@@ -49,7 +51,8 @@ namespace {
 // The text without its comments: "(...)" outside quoted strings, nested and
 // with "\" escapes, as in "ann@example.test (Ann Smith)". A comment that is
 // never closed runs to the end.
-std::string WithoutComments(const std::string& text) {
+std::string WithoutComments(const std::string& text)
+{
     std::string result;
     int depth = 0;
     bool quoted = false;
@@ -80,7 +83,8 @@ std::string WithoutComments(const std::string& text) {
 
 }  // namespace
 
-std::string BareAddress(const std::string& text) {
+std::string BareAddress(const std::string& text)
+{
     size_t open = text.find('<');
     if (open != std::string::npos) {
         size_t close = text.find('>', open + 1);
@@ -90,7 +94,8 @@ std::string BareAddress(const std::string& text) {
     return Trim(WithoutComments(text));
 }
 
-std::string DisplayName(const std::string& text) {
+std::string DisplayName(const std::string& text)
+{
     size_t open = text.find('<');
     if (open == std::string::npos || text.find('>', open + 1) == std::string::npos)
         return {};
@@ -107,7 +112,8 @@ std::string DisplayName(const std::string& text) {
     return name;
 }
 
-bool IsWireAddress(const std::string& address) {
+bool IsWireAddress(const std::string& address)
+{
     for (unsigned char c : address)
         if (c <= 0x20 || c >= 0x7F || c == '<' || c == '>')
             return false;

@@ -7,7 +7,8 @@
 
 namespace platform::mail {
 
-void CdoMessage::Send() {
+void CdoMessage::Send()
+{
     SmtpEnvelope envelope;
     envelope.from = BareAddress(From);
     for (const auto& entry : SplitAddressList(To))

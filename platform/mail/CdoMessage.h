@@ -13,7 +13,7 @@ class CdoMessage : public MailObject {
 public:
     explicit CdoMessage(MailSettings settings = {}) : settings_(std::move(settings)) {}
 
-    std::string From;      // return address; empty sends with "MAIL FROM:<>"
+    std::string From;  // return address; empty sends with "MAIL FROM:<>"
     std::string Subject;
     std::string To;        // recipients separated by ';' or ','
     std::string HTMLBody;  // with TextBody empty, the text part is made from it

@@ -10,7 +10,8 @@ namespace platform::mail {
 
 namespace {
 
-bool AddressedTo(const ParsedMessage& m, const std::string& address) {
+bool AddressedTo(const ParsedMessage& m, const std::string& address)
+{
     for (const std::string* list : {&m.to, &m.cc})
         for (const auto& entry : SplitAddressList(*list))
             if (lstrcmpiA(BareAddress(entry).c_str(), address.c_str()) == 0)
@@ -20,14 +21,16 @@ bool AddressedTo(const ParsedMessage& m, const std::string& address) {
 
 }  // namespace
 
-void CdontsMessage::Delete() {
+void CdontsMessage::Delete()
+{
     if (deleted_)
         throw MailError(kErrMessageDeleted, "The message has been deleted already");
     DeleteMessageFile(path_);
     deleted_ = true;
 }
 
-CdontsMessage& CdontsMessages::Item(long index) {
+CdontsMessage& CdontsMessages::Item(long index)
+{
     if (index < 1 || index > Count())
         throw MailError(static_cast<long>(DISP_E_BADINDEX), "The inbox has no message " + std::to_string(index));
     CdontsMessage& m = *items_[static_cast<size_t>(index - 1)];
@@ -36,7 +39,8 @@ CdontsMessage& CdontsMessages::Item(long index) {
     return m;
 }
 
-void CdontsSession::LogonSMTP(const std::string& displayName, const std::string& address) {
+void CdontsSession::LogonSMTP(const std::string& displayName, const std::string& address)
+{
     std::string bare = BareAddress(address);
     if (bare.empty())
         throw MailError(kErrLogonFailed, "LogonSMTP needs an address");
@@ -44,7 +48,8 @@ void CdontsSession::LogonSMTP(const std::string& displayName, const std::string&
     inbox_.reset();
 }
 
-CdontsFolder& CdontsSession::Inbox() {
+CdontsFolder& CdontsSession::Inbox()
+{
     if (address_.empty())
         throw MailError(kErrNotLoggedOn, "The mail session is not logged on");
     if (inbox_)
@@ -70,7 +75,8 @@ CdontsFolder& CdontsSession::Inbox() {
     return *inbox_;
 }
 
-void CdontsSession::Logoff() {
+void CdontsSession::Logoff()
+{
     address_.clear();
     inbox_.reset();
 }

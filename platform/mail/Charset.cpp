@@ -15,30 +15,58 @@ struct CharsetName {
 };
 
 const CharsetName kCharsets[] = {
-    {"us-ascii", 20127},     {"ascii", 20127},        {"ansi_x3.4-1968", 20127},
-    {"utf-8", CP_UTF8},      {"utf8", CP_UTF8},       {"iso-8859-1", 28591},
-    {"iso8859-1", 28591},    {"latin1", 28591},       {"iso-8859-2", 28592},
-    {"iso-8859-3", 28593},   {"iso-8859-4", 28594},   {"iso-8859-5", 28595},
-    {"iso-8859-6", 28596},   {"iso-8859-7", 28597},   {"iso-8859-8", 28598},
-    {"iso-8859-9", 28599},   {"iso-8859-13", 28603},  {"iso-8859-15", 28605},
-    {"windows-1250", 1250},  {"windows-1251", 1251},  {"windows-1252", 1252},
-    {"windows-1253", 1253},  {"windows-1254", 1254},  {"windows-1255", 1255},
-    {"windows-1256", 1256},  {"windows-1257", 1257},  {"windows-1258", 1258},
-    {"cp1250", 1250},        {"cp1251", 1251},        {"cp1252", 1252},
-    {"koi8-r", 20866},       {"koi8-u", 21866},       {"shift_jis", 932},
-    {"gb2312", 936},         {"gbk", 936},            {"big5", 950},
-    {"euc-kr", 949},         {"ks_c_5601-1987", 949}, {"ibm437", 437},
+    {"us-ascii", 20127},
+    {"ascii", 20127},
+    {"ansi_x3.4-1968", 20127},
+    {"utf-8", CP_UTF8},
+    {"utf8", CP_UTF8},
+    {"iso-8859-1", 28591},
+    {"iso8859-1", 28591},
+    {"latin1", 28591},
+    {"iso-8859-2", 28592},
+    {"iso-8859-3", 28593},
+    {"iso-8859-4", 28594},
+    {"iso-8859-5", 28595},
+    {"iso-8859-6", 28596},
+    {"iso-8859-7", 28597},
+    {"iso-8859-8", 28598},
+    {"iso-8859-9", 28599},
+    {"iso-8859-13", 28603},
+    {"iso-8859-15", 28605},
+    {"windows-1250", 1250},
+    {"windows-1251", 1251},
+    {"windows-1252", 1252},
+    {"windows-1253", 1253},
+    {"windows-1254", 1254},
+    {"windows-1255", 1255},
+    {"windows-1256", 1256},
+    {"windows-1257", 1257},
+    {"windows-1258", 1258},
+    {"cp1250", 1250},
+    {"cp1251", 1251},
+    {"cp1252", 1252},
+    {"koi8-r", 20866},
+    {"koi8-u", 21866},
+    {"shift_jis", 932},
+    {"gb2312", 936},
+    {"gbk", 936},
+    {"big5", 950},
+    {"euc-kr", 949},
+    {"ks_c_5601-1987", 949},
+    {"ibm437", 437},
     {"ibm850", 850},
 };
 
-std::string Lower(const std::string& s) {
+std::string Lower(const std::string& s)
+{
     std::string r = s;
     for (char& c : r)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
 
-bool HasEightBit(const std::string& bytes) {
+bool HasEightBit(const std::string& bytes)
+{
     for (unsigned char c : bytes)
         if (c >= 0x80)
             return true;
@@ -47,7 +75,8 @@ bool HasEightBit(const std::string& bytes) {
 
 // Converts, answering false when the code page is not installed or the
 // bytes are not text of it.
-bool Convert(const std::string& bytes, unsigned codePage, std::string& out) {
+bool Convert(const std::string& bytes, unsigned codePage, std::string& out)
+{
     if (bytes.empty()) {
         out.clear();
         return true;
@@ -67,7 +96,8 @@ bool Convert(const std::string& bytes, unsigned codePage, std::string& out) {
 
 }  // namespace
 
-unsigned CodePageOfCharset(const std::string& charset) {
+unsigned CodePageOfCharset(const std::string& charset)
+{
     std::string name = Lower(charset);
     for (const auto& c : kCharsets)
         if (name == c.name)
@@ -75,7 +105,8 @@ unsigned CodePageOfCharset(const std::string& charset) {
     return 0;
 }
 
-bool IsUtf8(const std::string& bytes) {
+bool IsUtf8(const std::string& bytes)
+{
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
@@ -110,7 +141,8 @@ bool IsUtf8(const std::string& bytes) {
     return true;
 }
 
-std::wstring ToWide(const std::string& bytes, unsigned codePage) {
+std::wstring ToWide(const std::string& bytes, unsigned codePage)
+{
     if (bytes.empty())
         return {};
     int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -121,20 +153,20 @@ std::wstring ToWide(const std::string& bytes, unsigned codePage) {
     return wide;
 }
 
-std::string FromWide(const std::wstring& text, unsigned codePage) {
+std::string FromWide(const std::wstring& text, unsigned codePage)
+{
     if (text.empty())
         return {};
-    int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return {};
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
 
-std::string CharsetToSystem(const std::string& bytes, const std::string& charset) {
+std::string CharsetToSystem(const std::string& bytes, const std::string& charset)
+{
     if (!HasEightBit(bytes) && CodePageOfCharset(charset) != CP_UTF8) {
         // Seven-bit text reads the same in every charset we accept, except
         // the stateful ones, which we do not accept.
@@ -149,7 +181,8 @@ std::string CharsetToSystem(const std::string& bytes, const std::string& charset
     return bytes;
 }
 
-std::string SystemToUtf8(const std::string& text) {
+std::string SystemToUtf8(const std::string& text)
+{
     if (GetACP() == CP_UTF8 || text.empty())
         return text;
     return FromWide(ToWide(text, CP_ACP), CP_UTF8);

@@ -7,7 +7,8 @@
 
 namespace platform::mail {
 
-WinsockUser::WinsockUser() {
+WinsockUser::WinsockUser()
+{
     WSADATA data;
     int rc = WSAStartup(MAKEWORD(2, 2), &data);
     if (rc != 0)
@@ -15,13 +16,15 @@ WinsockUser::WinsockUser() {
     started_ = true;
 }
 
-WinsockUser::~WinsockUser() {
+WinsockUser::~WinsockUser()
+{
     if (started_)
         WSACleanup();
 }
 
 Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
-    : peer_(host + ":" + std::to_string(port)) {
+    : peer_(host + ":" + std::to_string(port))
+{
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -53,7 +56,8 @@ Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
     ThrowWin32(error, "Cannot connect to mail server " + peer_);
 }
 
-void Connection::Send(const std::string& bytes) {
+void Connection::Send(const std::string& bytes)
+{
     size_t sent = 0;
     while (sent < bytes.size()) {
         int chunk = static_cast<int>(std::min<size_t>(bytes.size() - sent, 1 << 16));
@@ -64,7 +68,8 @@ void Connection::Send(const std::string& bytes) {
     }
 }
 
-bool Connection::Fill() {
+bool Connection::Fill()
+{
     if (start_ > 0 && start_ >= buffer_.size() / 2) {
         buffer_.erase(0, start_);
         start_ = 0;
@@ -82,7 +87,8 @@ bool Connection::Fill() {
     return true;
 }
 
-std::string Connection::ReadLine() {
+std::string Connection::ReadLine()
+{
     size_t searched = start_;
     while (true) {
         size_t lf = buffer_.find('\n', searched);
@@ -101,7 +107,8 @@ std::string Connection::ReadLine() {
     }
 }
 
-std::string Connection::ReadBytes(size_t count) {
+std::string Connection::ReadBytes(size_t count)
+{
     while (buffer_.size() - start_ < count)
         if (!Fill())
             throw MailError(kErrConnectionClosed, "Mail server " + peer_ + " closed the connection");

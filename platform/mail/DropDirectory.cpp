@@ -5,7 +5,8 @@
 
 namespace platform::mail {
 
-DropMessages::Entry& DropMessages::At(long index) {
+DropMessages::Entry& DropMessages::At(long index)
+{
     if (index < 1 || index > Count())
         throw MailError(static_cast<long>(DISP_E_BADINDEX), "The drop folder has no message " + std::to_string(index));
     Entry& e = entries_[static_cast<size_t>(index - 1)];
@@ -14,7 +15,8 @@ DropMessages::Entry& DropMessages::At(long index) {
     return e;
 }
 
-const DropMessage& DropMessages::Item(long index) {
+const DropMessage& DropMessages::Item(long index)
+{
     Entry& e = At(index);
     if (!e.message) {
         ParsedMessage parsed = ParseMessage(ReadMessageFile(e.path));
@@ -23,14 +25,16 @@ const DropMessage& DropMessages::Item(long index) {
     return *e.message;
 }
 
-void DropMessages::Delete(long index) {
+void DropMessages::Delete(long index)
+{
     Entry& e = At(index);
     DeleteMessageFile(e.path);
     e.deleted = true;
     e.message.reset();
 }
 
-DropMessages DropDirectory::GetMessages(const std::string& folder) {
+DropMessages DropDirectory::GetMessages(const std::string& folder)
+{
     DropMessages messages;
     for (auto& path : ListDropFolder(folder.empty() ? settings_.dropFolder : folder))
         messages.entries_.push_back({std::move(path), std::nullopt, false});

@@ -10,7 +10,8 @@
 
 namespace platform::mail {
 
-std::vector<std::string> ListDropFolder(const std::string& folder) {
+std::vector<std::string> ListDropFolder(const std::string& folder)
+{
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != '/')
         base += '\\';
@@ -34,8 +35,8 @@ std::vector<std::string> ListDropFolder(const std::string& folder) {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || length < 4 ||
             lstrcmpiA(data.cFileName + length - 4, ".eml") != 0)
             continue;
-        ULONGLONG written = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                            data.ftLastWriteTime.dwLowDateTime;
+        ULONGLONG written =
+            (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
         found.push_back({base + data.cFileName, written});
     } while (FindNextFileA(find.get(), &data));
     DWORD error = GetLastError();
@@ -52,7 +53,8 @@ std::vector<std::string> ListDropFolder(const std::string& folder) {
     return paths;
 }
 
-std::string ReadMessageFile(const std::string& path) {
+std::string ReadMessageFile(const std::string& path)
+{
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
@@ -61,8 +63,8 @@ std::string ReadMessageFile(const std::string& path) {
     if (!GetFileSizeEx(file.get(), &size))
         ThrowWin32(GetLastError(), "Cannot read the message " + path);
     if (size.QuadPart > static_cast<LONGLONG>(kMaxMessageFile))
-        throw MailError(kErrMessageUnreadable, "The message " + path + " is larger than " +
-                                                   std::to_string(kMaxMessageFile) + " bytes");
+        throw MailError(kErrMessageUnreadable,
+                        "The message " + path + " is larger than " + std::to_string(kMaxMessageFile) + " bytes");
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     DWORD read = 0;
     if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
@@ -71,7 +73,8 @@ std::string ReadMessageFile(const std::string& path) {
     return bytes;
 }
 
-void DeleteMessageFile(const std::string& path) {
+void DeleteMessageFile(const std::string& path)
+{
     if (!DeleteFileA(path.c_str()))
         ThrowWin32(GetLastError(), "Cannot delete the message " + path);
 }

@@ -17,32 +17,32 @@ struct NamedEntity {
 };
 
 const NamedEntity kEntities[] = {
-    {"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},    {"apos", '\''},
-    {"nbsp", 0xA0},   {"copy", 0xA9},   {"reg", 0xAE},    {"euro", 0x20AC}, {"hellip", 0x2026},
-    {"ndash", 0x2013},{"mdash", 0x2014},{"lsquo", 0x2018},{"rsquo", 0x2019},{"ldquo", 0x201C},
-    {"rdquo", 0x201D},{"bull", 0x2022}, {"trade", 0x2122},{"laquo", 0xAB},  {"raquo", 0xBB},
-    {"auml", 0xE4},   {"ouml", 0xF6},   {"uuml", 0xFC},   {"Auml", 0xC4},   {"Ouml", 0xD6},
-    {"Uuml", 0xDC},   {"szlig", 0xDF},  {"eacute", 0xE9}, {"egrave", 0xE8}, {"agrave", 0xE0},
+    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},      {"apos", '\''},    {"nbsp", 0xA0},
+    {"copy", 0xA9},    {"reg", 0xAE},     {"euro", 0x20AC},  {"hellip", 0x2026}, {"ndash", 0x2013}, {"mdash", 0x2014},
+    {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"bull", 0x2022},  {"trade", 0x2122},
+    {"laquo", 0xAB},   {"raquo", 0xBB},   {"auml", 0xE4},    {"ouml", 0xF6},     {"uuml", 0xFC},    {"Auml", 0xC4},
+    {"Ouml", 0xD6},    {"Uuml", 0xDC},    {"szlig", 0xDF},   {"eacute", 0xE9},   {"egrave", 0xE8},  {"agrave", 0xE0},
     {"ccedil", 0xE7},
 };
 
 // Tags whose content is not text.
 const char* const kHiddenTags[] = {"script", "style", "head", "title"};
 // Tags that begin or end a block, so a line.
-const char* const kBlockTags[] = {"p",  "div", "tr", "li", "ul", "ol", "table", "h1", "h2", "h3",
-                                  "h4", "h5",  "h6", "hr", "blockquote", "pre", "dl", "dt", "dd"};
+const char* const kBlockTags[] = {"p",  "div", "tr", "li", "ul",         "ol",  "table", "h1", "h2", "h3",
+                                  "h4", "h5",  "h6", "hr", "blockquote", "pre", "dl",    "dt", "dd"};
 
-std::string Lower(std::string s) {
+std::string Lower(std::string s)
+{
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-size_t FindNoCase(const std::string& text, const std::string& lowerNeedle, size_t from) {
+size_t FindNoCase(const std::string& text, const std::string& lowerNeedle, size_t from)
+{
     for (size_t i = from; i + lowerNeedle.size() <= text.size(); ++i) {
         size_t k = 0;
-        while (k < lowerNeedle.size() &&
-               std::tolower(static_cast<unsigned char>(text[i + k])) == lowerNeedle[k])
+        while (k < lowerNeedle.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == lowerNeedle[k])
             ++k;
         if (k == lowerNeedle.size())
             return i;
@@ -50,7 +50,8 @@ size_t FindNoCase(const std::string& text, const std::string& lowerNeedle, size_
     return std::string::npos;
 }
 
-std::string CodePointText(unsigned cp) {
+std::string CodePointText(unsigned cp)
+{
     if (cp == 0xA0)
         return " ";
     if (cp < 0x80)
@@ -70,7 +71,8 @@ std::string CodePointText(unsigned cp) {
 }
 
 // Decodes the reference at html[i] ('&'); false when it is not one.
-bool DecodeReference(const std::string& html, size_t& i, std::string& out) {
+bool DecodeReference(const std::string& html, size_t& i, std::string& out)
+{
     size_t semi = html.find(';', i + 1);
     if (semi == std::string::npos || semi - i > 12)
         return false;
@@ -101,7 +103,8 @@ bool DecodeReference(const std::string& html, size_t& i, std::string& out) {
 
 class TextBuilder {
 public:
-    void Text(char c) {
+    void Text(char c)
+    {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             pendingBlank_ = true;
             return;
@@ -113,24 +116,28 @@ public:
         atLineStart_ = false;
     }
     // A character that is text even when it is a blank (a decoded &nbsp;).
-    void Literal(char c) {
+    void Literal(char c)
+    {
         if (pendingBlank_ && !atLineStart_)
             out_ += ' ';
         pendingBlank_ = false;
         out_ += c;
         atLineStart_ = false;
     }
-    void Break() {
+    void Break()
+    {
         out_ += "\r\n";
         atLineStart_ = true;
         pendingBlank_ = false;
     }
-    void Block() {
+    void Block()
+    {
         if (!atLineStart_)
             Break();
         pendingBlank_ = false;
     }
-    std::string Result() const {
+    std::string Result() const
+    {
         // No blanks at line ends, no line ends at the end.
         std::string r;
         size_t start = 0;
@@ -158,7 +165,8 @@ private:
 
 }  // namespace
 
-std::string HtmlToText(const std::string& html) {
+std::string HtmlToText(const std::string& html)
+{
     TextBuilder text;
     const size_t n = html.size();
     size_t i = 0;

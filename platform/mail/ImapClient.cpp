@@ -14,7 +14,8 @@ namespace {
 const char kLiteralMark = '\x01';
 
 // Status and text of a tagged line "<tag> OK text".
-void ParseTagged(const std::string& line, size_t tagLength, std::string& status, std::string& text) {
+void ParseTagged(const std::string& line, size_t tagLength, std::string& status, std::string& text)
+{
     size_t blank = line.find(' ', tagLength);
     status = line.substr(tagLength, blank == std::string::npos ? std::string::npos : blank - tagLength);
     for (char& c : status)
@@ -22,7 +23,8 @@ void ParseTagged(const std::string& line, size_t tagLength, std::string& status,
     text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
 }
 
-bool StartsWithNoCase(const std::string& text, size_t at, const char* prefix) {
+bool StartsWithNoCase(const std::string& text, size_t at, const char* prefix)
+{
     for (size_t i = 0; prefix[i]; ++i)
         if (at + i >= text.size() ||
             std::toupper(static_cast<unsigned char>(text[at + i])) != static_cast<unsigned char>(prefix[i]))
@@ -31,7 +33,8 @@ bool StartsWithNoCase(const std::string& text, size_t at, const char* prefix) {
 }
 
 // A literal announcement "{n}" or "{n+}" at the end of a line; npos if none.
-size_t LiteralAnnouncement(const std::string& line, size_t& count) {
+size_t LiteralAnnouncement(const std::string& line, size_t& count)
+{
     if (line.empty() || line.back() != '}')
         return std::string::npos;
     size_t open = line.rfind('{');
@@ -52,7 +55,8 @@ public:
     FetchItems(const std::string& text, size_t pos) : text_(text), pos_(pos) {}
 
     // The next name and its raw value; false at the end of the list.
-    bool Next(std::string& name, std::string& value) {
+    bool Next(std::string& name, std::string& value)
+    {
         SkipBlanks();
         if (pos_ >= text_.size() || text_[pos_] == ')')
             return false;
@@ -77,11 +81,13 @@ public:
     }
 
 private:
-    void SkipBlanks() {
+    void SkipBlanks()
+    {
         while (pos_ < text_.size() && text_[pos_] == ' ')
             ++pos_;
     }
-    void SkipValue() {
+    void SkipValue()
+    {
         if (pos_ >= text_.size())
             return;
         char c = text_[pos_];
@@ -111,7 +117,8 @@ private:
                 ++pos_;
         }
     }
-    void SkipQuoted() {
+    void SkipQuoted()
+    {
         ++pos_;
         while (pos_ < text_.size() && text_[pos_] != '"') {
             if (text_[pos_] == '\\')
@@ -127,7 +134,8 @@ private:
 
 }  // namespace
 
-ImapClient::ImapClient(const std::string& server, unsigned port) : connection_(server, port) {
+ImapClient::ImapClient(const std::string& server, unsigned port) : connection_(server, port)
+{
     std::vector<std::string> literals;
     std::string greeting = ReadResponseLine(literals);
     if (StartsWithNoCase(greeting, 0, "* OK") || StartsWithNoCase(greeting, 0, "* PREAUTH"))
@@ -136,7 +144,8 @@ ImapClient::ImapClient(const std::string& server, unsigned port) : connection_(s
                     "IMAP server " + connection_.Peer() + " refused the connection: " + greeting.substr(0, 200));
 }
 
-ImapClient::Piece ImapClient::Argument(const std::string& value) {
+ImapClient::Piece ImapClient::Argument(const std::string& value)
+{
     bool quotable = true;
     for (unsigned char c : value)
         if (c == 0 || c == '\r' || c == '\n' || c >= 0x80)
@@ -152,15 +161,16 @@ ImapClient::Piece ImapClient::Argument(const std::string& value) {
     return {quoted + "\"", false};
 }
 
-std::string ImapClient::ReadResponseLine(std::vector<std::string>& literals) {
+std::string ImapClient::ReadResponseLine(std::vector<std::string>& literals)
+{
     std::string line = connection_.ReadLine();
     size_t count = 0;
     size_t open;
     std::string assembled;
     while ((open = LiteralAnnouncement(line, count)) != std::string::npos) {
         if (count > kMaxLiteral)
-            throw MailError(kErrProtocol, "IMAP server " + connection_.Peer() + " announced " +
-                                              std::to_string(count) + " bytes, more than a message may have");
+            throw MailError(kErrProtocol, "IMAP server " + connection_.Peer() + " announced " + std::to_string(count) +
+                                              " bytes, more than a message may have");
         literals.push_back(connection_.ReadBytes(count));
         assembled += line.substr(0, open) + kLiteralMark + std::to_string(literals.size() - 1) + kLiteralMark;
         line = connection_.ReadLine();
@@ -168,7 +178,8 @@ std::string ImapClient::ReadResponseLine(std::vector<std::string>& literals) {
     return assembled + line;
 }
 
-ImapClient::Response ImapClient::Run(const std::vector<Piece>& pieces, const std::string& what) {
+ImapClient::Response ImapClient::Run(const std::vector<Piece>& pieces, const std::string& what)
+{
     char tag[16];
     snprintf(tag, sizeof tag, "A%04u", ++tag_);
     const std::string tagged = std::string(tag) + " ";
@@ -211,26 +222,30 @@ ImapClient::Response ImapClient::Run(const std::vector<Piece>& pieces, const std
     }
 }
 
-ImapClient::Response ImapClient::RunChecked(const std::vector<Piece>& pieces, const std::string& what) {
+ImapClient::Response ImapClient::RunChecked(const std::vector<Piece>& pieces, const std::string& what)
+{
     Response r = Run(pieces, what);
     if (r.status != "OK")
-        throw MailError(kErrCommandFailed, "IMAP server " + connection_.Peer() + " refused " + what + ": " +
-                                               r.status + " " + r.text.substr(0, 200));
+        throw MailError(kErrCommandFailed, "IMAP server " + connection_.Peer() + " refused " + what + ": " + r.status +
+                                               " " + r.text.substr(0, 200));
     return r;
 }
 
-void ImapClient::Login(const std::string& user, const std::string& password) {
+void ImapClient::Login(const std::string& user, const std::string& password)
+{
     Response r = Run({{"LOGIN ", false}, Argument(user), {" ", false}, Argument(password)}, "LOGIN");
     if (r.status != "OK")
         throw MailError(kErrLogonFailed, "IMAP server " + connection_.Peer() + " refused the logon of mailbox \"" +
                                              user + "\": " + r.status + " " + r.text.substr(0, 200));
 }
 
-void ImapClient::Select(const std::string& mailbox) {
+void ImapClient::Select(const std::string& mailbox)
+{
     RunChecked({{"SELECT ", false}, Argument(mailbox)}, "SELECT " + mailbox);
 }
 
-std::vector<unsigned long> ImapClient::SearchUndeleted() {
+std::vector<unsigned long> ImapClient::SearchUndeleted()
+{
     Response r = RunChecked({{"UID SEARCH UNDELETED", false}}, "UID SEARCH");
     std::vector<unsigned long> uids;
     for (const auto& line : r.untagged) {
@@ -250,7 +265,8 @@ std::vector<unsigned long> ImapClient::SearchUndeleted() {
     return uids;
 }
 
-std::string ImapClient::FetchMessage(unsigned long uid) {
+std::string ImapClient::FetchMessage(unsigned long uid)
+{
     Response r = RunChecked({{"UID FETCH " + std::to_string(uid) + " (UID BODY.PEEK[])", false}}, "UID FETCH");
     for (const auto& line : r.untagged) {
         size_t fetch = line.find(" FETCH (");
@@ -287,11 +303,13 @@ std::string ImapClient::FetchMessage(unsigned long uid) {
                     "IMAP server " + connection_.Peer() + " has no message with UID " + std::to_string(uid));
 }
 
-void ImapClient::MarkDeleted(unsigned long uid) {
+void ImapClient::MarkDeleted(unsigned long uid)
+{
     RunChecked({{"UID STORE " + std::to_string(uid) + " +FLAGS.SILENT (\\Deleted)", false}}, "UID STORE");
 }
 
-void ImapClient::Expunge(const std::vector<unsigned long>& uids) {
+void ImapClient::Expunge(const std::vector<unsigned long>& uids)
+{
     if (uids.empty())
         return;
     if (capabilities_.empty()) {
@@ -321,7 +339,8 @@ void ImapClient::Expunge(const std::vector<unsigned long>& uids) {
     RunChecked({{"UID EXPUNGE " + set, false}}, "UID EXPUNGE");
 }
 
-void ImapClient::Logout() {
+void ImapClient::Logout()
+{
     try {
         Run({{"LOGOUT", false}}, "LOGOUT");
     } catch (const MailError& e) {

@@ -13,23 +13,26 @@
 
 namespace platform::mail {
 
-constexpr long MailCode(unsigned n) { return static_cast<long>(0x80040600u + n); }
+constexpr long MailCode(unsigned n)
+{
+    return static_cast<long>(0x80040600u + n);
+}
 
-constexpr long kErrServerRefused = MailCode(1);     // greeting, EHLO/HELO or QUIT refused
-constexpr long kErrSenderRejected = MailCode(2);    // MAIL FROM refused
-constexpr long kErrRecipientRejected = MailCode(3); // RCPT TO refused
-constexpr long kErrMessageRejected = MailCode(4);   // DATA or the message text refused
-constexpr long kErrNoRecipients = MailCode(5);      // nothing to send to
-constexpr long kErrConnectionClosed = MailCode(6);  // the server closed the connection
-constexpr long kErrProtocol = MailCode(7);          // a reply that is not the protocol's
-constexpr long kErrLogonFailed = MailCode(8);       // mailbox logon refused or incomplete
-constexpr long kErrCommandFailed = MailCode(9);     // an IMAP command answered NO or BAD
-constexpr long kErrNotLoggedOn = MailCode(10);      // session used before Logon or after Logoff
-constexpr long kErrBadAddress = MailCode(11);       // an address that cannot go on the wire
-constexpr long kErrMessageDeleted = MailCode(12);   // a message used after its Delete
-constexpr long kErrMessageUnreadable = MailCode(13);// a stored message that cannot be read
-constexpr long kErrNotFound = MailCode(14);         // an unknown address entry
-constexpr long kErrAlreadySent = MailCode(15);      // a message sent twice
+constexpr long kErrServerRefused = MailCode(1);       // greeting, EHLO/HELO or QUIT refused
+constexpr long kErrSenderRejected = MailCode(2);      // MAIL FROM refused
+constexpr long kErrRecipientRejected = MailCode(3);   // RCPT TO refused
+constexpr long kErrMessageRejected = MailCode(4);     // DATA or the message text refused
+constexpr long kErrNoRecipients = MailCode(5);        // nothing to send to
+constexpr long kErrConnectionClosed = MailCode(6);    // the server closed the connection
+constexpr long kErrProtocol = MailCode(7);            // a reply that is not the protocol's
+constexpr long kErrLogonFailed = MailCode(8);         // mailbox logon refused or incomplete
+constexpr long kErrCommandFailed = MailCode(9);       // an IMAP command answered NO or BAD
+constexpr long kErrNotLoggedOn = MailCode(10);        // session used before Logon or after Logoff
+constexpr long kErrBadAddress = MailCode(11);         // an address that cannot go on the wire
+constexpr long kErrMessageDeleted = MailCode(12);     // a message used after its Delete
+constexpr long kErrMessageUnreadable = MailCode(13);  // a stored message that cannot be read
+constexpr long kErrNotFound = MailCode(14);           // an unknown address entry
+constexpr long kErrAlreadySent = MailCode(15);        // a message sent twice
 
 class MailError : public std::runtime_error {
 public:

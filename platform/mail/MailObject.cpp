@@ -10,7 +10,8 @@
 
 namespace platform::mail {
 
-std::unique_ptr<MailObject> CreateMailObject(const std::string& progId) {
+std::unique_ptr<MailObject> CreateMailObject(const std::string& progId)
+{
     auto is = [&](const char* name) { return lstrcmpiA(progId.c_str(), name) == 0; };
     if (!(is("CDONTS.newMail") || is("CDO.Message") || is("MAPI.Session") || is("cdonts.session") ||
           is("cdo.dropdirectory")))

@@ -37,7 +37,8 @@ public:
 // Creates an object and takes it as the class the caller works with;
 // throws MailError with E_NOINTERFACE when the ProgID names another kind.
 template <typename T>
-std::unique_ptr<T> CreateMailObjectAs(MailObjectFactory& factory, const std::string& progId) {
+std::unique_ptr<T> CreateMailObjectAs(MailObjectFactory& factory, const std::string& progId)
+{
     std::unique_ptr<MailObject> object = factory.Create(progId);
     T* typed = dynamic_cast<T*>(object.get());
     if (!typed)

@@ -16,7 +16,8 @@ const char* const kMailSettingsKey = "Software\\Servora\\Mail";
 namespace {
 
 // Reads one value; false when it does not exist.
-bool ReadValue(HKEY key, const char* name, DWORD& type, std::vector<BYTE>& data) {
+bool ReadValue(HKEY key, const char* name, DWORD& type, std::vector<BYTE>& data)
+{
     DWORD size = 0;
     LONG rc = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
     if (rc == ERROR_FILE_NOT_FOUND)
@@ -31,7 +32,8 @@ bool ReadValue(HKEY key, const char* name, DWORD& type, std::vector<BYTE>& data)
     return true;
 }
 
-void ReadText(HKEY key, const char* name, std::string& value) {
+void ReadText(HKEY key, const char* name, std::string& value)
+{
     DWORD type = 0;
     std::vector<BYTE> data;
     if (!ReadValue(key, name, type, data))
@@ -44,7 +46,8 @@ void ReadText(HKEY key, const char* name, std::string& value) {
     value = text;
 }
 
-void ReadPort(HKEY key, const char* name, unsigned& value) {
+void ReadPort(HKEY key, const char* name, unsigned& value)
+{
     DWORD type = 0;
     std::vector<BYTE> data;
     if (!ReadValue(key, name, type, data))
@@ -60,7 +63,8 @@ void ReadPort(HKEY key, const char* name, unsigned& value) {
     value = port;
 }
 
-void ReadPassword(HKEY key, std::string& value) {
+void ReadPassword(HKEY key, std::string& value)
+{
     DWORD type = 0;
     std::vector<BYTE> data;
     if (!ReadValue(key, "ImapPassword", type, data))
@@ -79,7 +83,8 @@ void ReadPassword(HKEY key, std::string& value) {
 
 }  // namespace
 
-MailSettings MailSettings::Load() {
+MailSettings MailSettings::Load()
+{
     MailSettings s;
     HKEY raw = nullptr;
     LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, kMailSettingsKey, 0, KEY_QUERY_VALUE, &raw);
@@ -97,16 +102,16 @@ MailSettings MailSettings::Load() {
     return s;
 }
 
-void StoreImapPassword(const std::string& password) {
-    DATA_BLOB in{static_cast<DWORD>(password.size()),
-                 reinterpret_cast<BYTE*>(const_cast<char*>(password.data()))};
+void StoreImapPassword(const std::string& password)
+{
+    DATA_BLOB in{static_cast<DWORD>(password.size()), reinterpret_cast<BYTE*>(const_cast<char*>(password.data()))};
     DATA_BLOB out{};
     if (!CryptProtectData(&in, L"Servora mail", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         ThrowWin32(GetLastError(), "Cannot protect the IMAP password");
     LocalMemory owner(out.pbData);
     HKEY raw = nullptr;
-    LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, kMailSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &raw, nullptr);
+    LONG rc =
+        RegCreateKeyExA(HKEY_CURRENT_USER, kMailSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw, nullptr);
     if (rc != ERROR_SUCCESS)
         ThrowWin32(rc, "Cannot create the mail settings key");
     RegKey key(raw);

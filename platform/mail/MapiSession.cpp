@@ -12,7 +12,8 @@ namespace {
 
 const char kSmtpIdPrefix[] = "SMTP:";
 
-MapiAddressEntry SmtpEntry(const std::string& name, const std::string& address) {
+MapiAddressEntry SmtpEntry(const std::string& name, const std::string& address)
+{
     MapiAddressEntry e;
     e.Name = name.empty() ? address : name;
     e.Type = "SMTP";
@@ -25,14 +26,18 @@ MapiAddressEntry SmtpEntry(const std::string& name, const std::string& address) 
 class ImapSmtpService : public MapiMailService {
 public:
     ImapSmtpService(MailSettings settings, std::string server, std::string mailbox)
-        : settings_(std::move(settings)), server_(std::move(server)), mailbox_(std::move(mailbox)) {}
+        : settings_(std::move(settings)), server_(std::move(server)), mailbox_(std::move(mailbox))
+    {
+    }
 
-    long InboxCount() override {
+    long InboxCount() override
+    {
         Open();
         return static_cast<long>(uids_.size());
     }
 
-    MapiInboxMessage ReadInboxMessage(long index) override {
+    MapiInboxMessage ReadInboxMessage(long index) override
+    {
         unsigned long uid = Uid(index);
         ParsedMessage parsed = ParseMessage(imap_->FetchMessage(uid));
         MapiInboxMessage m;
@@ -42,19 +47,22 @@ public:
         return m;
     }
 
-    void DeleteInboxMessage(long index) override {
+    void DeleteInboxMessage(long index) override
+    {
         unsigned long uid = Uid(index);
         imap_->MarkDeleted(uid);
         deleted_.push_back(uid);
     }
 
-    MapiAddressEntry GetAddressEntry(const std::string& id) override {
+    MapiAddressEntry GetAddressEntry(const std::string& id) override
+    {
         if (id.compare(0, sizeof kSmtpIdPrefix - 1, kSmtpIdPrefix) != 0 || id.size() == sizeof kSmtpIdPrefix - 1)
             throw MailError(kErrNotFound, "No address entry has the ID \"" + id + "\"");
         return SmtpEntry({}, id.substr(sizeof kSmtpIdPrefix - 1));
     }
 
-    void Submit(const MapiOutgoingMessage& message) override {
+    void Submit(const MapiOutgoingMessage& message) override
+    {
         OutgoingMessage m;
         m.from = mailbox_;
         m.subject = message.subject;
@@ -73,7 +81,8 @@ public:
         SendSmtp(server_, settings_.smtpPort, envelope, ComposeMessage(m));
     }
 
-    void Close() override {
+    void Close() override
+    {
         if (!imap_)
             return;
         std::unique_ptr<ImapClient> imap = std::move(imap_);
@@ -83,7 +92,8 @@ public:
     }
 
 private:
-    void Open() {
+    void Open()
+    {
         if (imap_)
             return;
         auto imap = std::make_unique<ImapClient>(server_, settings_.imapPort);
@@ -93,11 +103,11 @@ private:
         imap_ = std::move(imap);
     }
 
-    unsigned long Uid(long index) {
+    unsigned long Uid(long index)
+    {
         Open();
         if (index < 1 || index > static_cast<long>(uids_.size()))
-            throw MailError(static_cast<long>(DISP_E_BADINDEX),
-                            "The inbox has no message " + std::to_string(index));
+            throw MailError(static_cast<long>(DISP_E_BADINDEX), "The inbox has no message " + std::to_string(index));
         return uids_[static_cast<size_t>(index - 1)];
     }
 
@@ -112,13 +122,15 @@ private:
 }  // namespace
 
 std::unique_ptr<MapiMailService> MakeImapSmtpService(const MailSettings& settings, const std::string& server,
-                                                     const std::string& mailbox) {
+                                                     const std::string& mailbox)
+{
     return std::make_unique<ImapSmtpService>(settings, server, mailbox);
 }
 
 // --- recipients -----------------------------------------------------------
 
-void MapiRecipient::Resolve() {
+void MapiRecipient::Resolve()
+{
     std::vector<std::string> addresses;
     for (const auto& entry : SplitAddressList(Name)) {
         std::string address = BareAddress(entry);
@@ -134,12 +146,14 @@ void MapiRecipient::Resolve() {
         Address += (Address.empty() ? "" : ";") + a;
 }
 
-MapiRecipient& MapiRecipients::Add() {
+MapiRecipient& MapiRecipients::Add()
+{
     items_.push_back(std::make_unique<MapiRecipient>());
     return *items_.back();
 }
 
-MapiRecipient& MapiRecipients::Item(long index) {
+MapiRecipient& MapiRecipients::Item(long index)
+{
     if (index < 1 || index > Count())
         throw MailError(static_cast<long>(DISP_E_BADINDEX), "The message has no recipient " + std::to_string(index));
     return *items_[static_cast<size_t>(index - 1)];
@@ -147,13 +161,15 @@ MapiRecipient& MapiRecipients::Item(long index) {
 
 // --- messages ---------------------------------------------------------------
 
-void MapiMessage::Update() {
+void MapiMessage::Update()
+{
     if (deleted_)
         throw MailError(kErrMessageDeleted, "The message has been deleted");
     session_.Service();  // only a logged-on session keeps messages
 }
 
-void MapiMessage::Send() {
+void MapiMessage::Send()
+{
     if (deleted_)
         throw MailError(kErrMessageDeleted, "The message has been deleted");
     if (inboxIndex_ != 0)
@@ -177,7 +193,8 @@ void MapiMessage::Send() {
     sent_ = true;
 }
 
-void MapiMessage::Delete() {
+void MapiMessage::Delete()
+{
     if (deleted_)
         throw MailError(kErrMessageDeleted, "The message has been deleted already");
     if (inboxIndex_ != 0)
@@ -185,13 +202,15 @@ void MapiMessage::Delete() {
     deleted_ = true;
 }
 
-long MapiMessages::Count() {
+long MapiMessages::Count()
+{
     if (!inbox_)
         return static_cast<long>(outboxItems_.size());
     return session_.Service().InboxCount();
 }
 
-MapiMessage& MapiMessages::Item(long index) {
+MapiMessage& MapiMessages::Item(long index)
+{
     if (!inbox_) {
         if (index < 1 || index > static_cast<long>(outboxItems_.size()))
             throw MailError(static_cast<long>(DISP_E_BADINDEX), "The outbox has no message " + std::to_string(index));
@@ -211,7 +230,8 @@ MapiMessage& MapiMessages::Item(long index) {
     return *(inboxItems_[index] = std::move(m));
 }
 
-MapiMessage& MapiMessages::Add() {
+MapiMessage& MapiMessages::Add()
+{
     session_.Service();
     if (inbox_)
         throw MailError(static_cast<long>(E_NOTIMPL), "Messages are added to the outbox only");
@@ -224,14 +244,17 @@ MapiMessage& MapiMessages::Add() {
 MapiSession::MapiSession(MailSettings settings)
     : factory_([settings](const std::string& server, const std::string& mailbox) {
           return MakeImapSmtpService(settings, server, mailbox);
-      }) {}
+      })
+{
+}
 
 MapiSession::MapiSession(MapiServiceFactory factory) : factory_(std::move(factory)) {}
 
 MapiSession::~MapiSession() = default;
 
 void MapiSession::Logon(const std::string& profileName, const std::string& profilePassword, bool showDialog,
-                        bool newSession, long parentWindow, bool noMail, const std::string& profileInfo) {
+                        bool newSession, long parentWindow, bool noMail, const std::string& profileInfo)
+{
     if (service_)
         Logoff();
     size_t lf = profileInfo.find('\n');
@@ -244,25 +267,32 @@ void MapiSession::Logon(const std::string& profileName, const std::string& profi
     outbox_.reset(new MapiFolder(*this, false));
 }
 
-MapiMailService& MapiSession::Service() {
+MapiMailService& MapiSession::Service()
+{
     if (!service_)
         throw MailError(kErrNotLoggedOn, "The mail session is not logged on");
     return *service_;
 }
 
-MapiFolder& MapiSession::Inbox() {
+MapiFolder& MapiSession::Inbox()
+{
     Service();
     return *inbox_;
 }
 
-MapiFolder& MapiSession::Outbox() {
+MapiFolder& MapiSession::Outbox()
+{
     Service();
     return *outbox_;
 }
 
-MapiAddressEntry MapiSession::GetAddressEntry(const std::string& id) { return Service().GetAddressEntry(id); }
+MapiAddressEntry MapiSession::GetAddressEntry(const std::string& id)
+{
+    return Service().GetAddressEntry(id);
+}
 
-void MapiSession::Logoff() {
+void MapiSession::Logoff()
+{
     Service();
     std::unique_ptr<MapiMailService> service = std::move(service_);
     inbox_.reset();

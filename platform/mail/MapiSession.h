@@ -186,8 +186,8 @@ public:
     // the no-mail switch are accepted and do not change anything here.
     // Throws MailError kErrLogonFailed for profile info without a server
     // and a mailbox.
-    void Logon(const std::string& profileName, const std::string& profilePassword, bool showDialog,
-               bool newSession, long parentWindow, bool noMail, const std::string& profileInfo);
+    void Logon(const std::string& profileName, const std::string& profilePassword, bool showDialog, bool newSession,
+               long parentWindow, bool noMail, const std::string& profileInfo);
     MapiFolder& Inbox();
     MapiFolder& Outbox();
     MapiAddressEntry GetAddressEntry(const std::string& id);

@@ -14,14 +14,16 @@ namespace platform::mail {
 
 namespace {
 
-bool IsAscii(const std::string& s) {
+bool IsAscii(const std::string& s)
+{
     for (unsigned char c : s)
         if (c >= 0x80)
             return false;
     return true;
 }
 
-std::string OneLine(const std::string& s) {
+std::string OneLine(const std::string& s)
+{
     std::string r = s;
     for (char& c : r)
         if (c == '\r' || c == '\n')
@@ -29,7 +31,8 @@ std::string OneLine(const std::string& s) {
     return r;
 }
 
-std::string ToCrLf(const std::string& text) {
+std::string ToCrLf(const std::string& text)
+{
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -48,7 +51,8 @@ std::string ToCrLf(const std::string& text) {
 
 // UTF-8 text as encoded words of at most 75 characters, never cutting a
 // character in two.
-std::vector<std::string> EncodedWords(const std::string& utf8) {
+std::vector<std::string> EncodedWords(const std::string& utf8)
+{
     const std::string prefix = "=?utf-8?B?";
     const size_t maxBytes = 45;  // 60 base64 characters, 75 with prefix and "?="
     std::vector<std::string> words;
@@ -67,7 +71,8 @@ std::vector<std::string> EncodedWords(const std::string& utf8) {
 
 // The value as words for folding: ASCII words as they are, each run of
 // non-ASCII words (with the blanks between them) as encoded words.
-std::vector<std::string> HeaderWords(const std::string& value) {
+std::vector<std::string> HeaderWords(const std::string& value)
+{
     std::vector<std::string> plain;
     size_t i = 0;
     while (i < value.size()) {
@@ -92,7 +97,8 @@ std::vector<std::string> HeaderWords(const std::string& value) {
     return words;
 }
 
-std::string MessageId() {
+std::string MessageId()
+{
     static std::atomic<unsigned long> counter{0};
     char host[MAX_COMPUTERNAME_LENGTH + 1] = "";
     DWORD size = sizeof host;
@@ -107,18 +113,21 @@ std::string MessageId() {
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
     char id[128];
-    snprintf(id, sizeof id, "<%08lX%08lX.%lu.%lu@%s>", ft.dwHighDateTime, ft.dwLowDateTime,
-             GetCurrentProcessId(), ++counter, domain.c_str());
+    snprintf(id, sizeof id, "<%08lX%08lX.%lu.%lu@%s>", ft.dwHighDateTime, ft.dwLowDateTime, GetCurrentProcessId(),
+             ++counter, domain.c_str());
     return id;
 }
 
-std::string TextPart(const std::string& subtype, const std::string& body) {
-    return "Content-Type: text/" + subtype + "; charset=\"utf-8\"\r\n"
+std::string TextPart(const std::string& subtype, const std::string& body)
+{
+    return "Content-Type: text/" + subtype +
+           "; charset=\"utf-8\"\r\n"
            "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
            EncodeQuotedPrintable(ToCrLf(SystemToUtf8(body)));
 }
 
-std::string RecipientField(const std::string& list) {
+std::string RecipientField(const std::string& list)
+{
     std::string joined;
     for (const auto& entry : SplitAddressList(OneLine(list)))
         joined += (joined.empty() ? "" : ", ") + entry;
@@ -127,7 +136,8 @@ std::string RecipientField(const std::string& list) {
 
 }  // namespace
 
-std::string Rfc5322Date() {
+std::string Rfc5322Date()
+{
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -142,13 +152,14 @@ std::string Rfc5322Date() {
         bias += tz.StandardBias;
     long offset = -bias;  // minutes east of UTC
     char text[64];
-    snprintf(text, sizeof text, "%s, %02u %s %04u %02u:%02u:%02u %c%02ld%02ld", kDays[t.wDayOfWeek % 7],
-             t.wDay, kMonths[(t.wMonth + 11) % 12], t.wYear, t.wHour, t.wMinute, t.wSecond,
-             offset < 0 ? '-' : '+', labs(offset) / 60, labs(offset) % 60);
+    snprintf(text, sizeof text, "%s, %02u %s %04u %02u:%02u:%02u %c%02ld%02ld", kDays[t.wDayOfWeek % 7], t.wDay,
+             kMonths[(t.wMonth + 11) % 12], t.wYear, t.wHour, t.wMinute, t.wSecond, offset < 0 ? '-' : '+',
+             labs(offset) / 60, labs(offset) % 60);
     return text;
 }
 
-std::string HeaderLine(const std::string& name, const std::string& systemText) {
+std::string HeaderLine(const std::string& name, const std::string& systemText)
+{
     std::string line = name + ":";
     size_t column = line.size();
     for (const auto& word : HeaderWords(OneLine(systemText))) {
@@ -162,7 +173,8 @@ std::string HeaderLine(const std::string& name, const std::string& systemText) {
     return line + "\r\n";
 }
 
-std::string ComposeMessage(const OutgoingMessage& m) {
+std::string ComposeMessage(const OutgoingMessage& m)
+{
     std::string text;
     text += HeaderLine("Date", Rfc5322Date());
     if (!Trim(m.from).empty())

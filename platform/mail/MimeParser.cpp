@@ -16,16 +16,21 @@ namespace {
 // must not exhaust the stack).
 constexpr int kMaxDepth = 16;
 
-std::string Lower(std::string s) {
+std::string Lower(std::string s)
+{
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return Lower(a) == Lower(b);
+}
 
 // One line of text from pos; pos moves past its line end (CR LF, LF or CR).
-bool NextLine(const std::string& text, size_t& pos, std::string& line) {
+bool NextLine(const std::string& text, size_t& pos, std::string& line)
+{
     if (pos >= text.size())
         return false;
     size_t end = text.find_first_of("\r\n", pos);
@@ -39,7 +44,8 @@ bool NextLine(const std::string& text, size_t& pos, std::string& line) {
     return true;
 }
 
-bool IsFieldName(const std::string& line, size_t colon) {
+bool IsFieldName(const std::string& line, size_t colon)
+{
     if (colon == 0 || colon == std::string::npos)
         return false;
     for (size_t i = 0; i < colon; ++i) {
@@ -54,7 +60,8 @@ struct Entity {
     std::vector<HeaderField> headers;
     std::string body;
 
-    std::string Header(const std::string& name) const {
+    std::string Header(const std::string& name) const
+    {
         for (const auto& h : headers)
             if (EqualNoCase(h.name, name))
                 return h.value;
@@ -65,7 +72,8 @@ struct Entity {
 // Splits header fields from the body. The headers end at the first empty
 // line; a line that is neither a field nor a continuation ends them too
 // (and begins the body), except an mbox "From " line at the very top.
-Entity SplitEntity(const std::string& raw) {
+Entity SplitEntity(const std::string& raw)
+{
     Entity e;
     size_t pos = 0;
     std::string line;
@@ -97,11 +105,12 @@ Entity SplitEntity(const std::string& raw) {
 }
 
 struct ContentType {
-    std::string type = "text/plain";  // lower case
+    std::string type = "text/plain";            // lower case
     std::map<std::string, std::string> params;  // names lower case
 };
 
-ContentType ParseContentType(const std::string& value) {
+ContentType ParseContentType(const std::string& value)
+{
     ContentType ct;
     size_t semi = value.find(';');
     std::string type = Lower(value.substr(0, semi));
@@ -145,7 +154,8 @@ ContentType ParseContentType(const std::string& value) {
     return ct;
 }
 
-std::string NormalizeLineEnds(const std::string& text) {
+std::string NormalizeLineEnds(const std::string& text)
+{
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -163,7 +173,8 @@ std::string NormalizeLineEnds(const std::string& text) {
     return out;
 }
 
-std::string DecodeBody(const Entity& e, const ContentType& ct) {
+std::string DecodeBody(const Entity& e, const ContentType& ct)
+{
     std::string cte = Lower(e.Header("Content-Transfer-Encoding"));
     size_t a = cte.find_first_not_of(" \t");
     cte = a == std::string::npos ? std::string() : cte.substr(a, cte.find_last_not_of(" \t") - a + 1);
@@ -178,7 +189,8 @@ std::string DecodeBody(const Entity& e, const ContentType& ct) {
 
 // The body parts of a multipart body: the text between "--boundary" lines,
 // up to "--boundary--" or the end. Nothing before the first delimiter.
-std::vector<std::string> SplitParts(const std::string& body, const std::string& boundary) {
+std::vector<std::string> SplitParts(const std::string& body, const std::string& boundary)
+{
     std::vector<std::string> parts;
     const std::string delimiter = "--" + boundary;
     size_t pos = 0;
@@ -217,7 +229,8 @@ struct FoundText {
     std::optional<std::string> html;
 };
 
-void CollectText(const Entity& e, int depth, FoundText& found) {
+void CollectText(const Entity& e, int depth, FoundText& found)
+{
     std::string typeHeader = e.Header("Content-Type");
     ContentType ct = ParseContentType(typeHeader);
     std::string disposition = Lower(e.Header("Content-Disposition"));
@@ -248,7 +261,8 @@ void CollectText(const Entity& e, int depth, FoundText& found) {
         found.html = DecodeBody(e, ct);
 }
 
-void AppendDecoded(std::string& out, std::string& pendingBytes, std::string& pendingCharset) {
+void AppendDecoded(std::string& out, std::string& pendingBytes, std::string& pendingCharset)
+{
     if (!pendingBytes.empty() || !pendingCharset.empty())
         out += CharsetToSystem(pendingBytes, pendingCharset);
     pendingBytes.clear();
@@ -257,7 +271,8 @@ void AppendDecoded(std::string& out, std::string& pendingBytes, std::string& pen
 
 // Parses an encoded word at value[i] ("=?"); on success fills charset and
 // the decoded bytes and moves i past "?=".
-bool ParseEncodedWord(const std::string& value, size_t& i, std::string& charset, std::string& bytes) {
+bool ParseEncodedWord(const std::string& value, size_t& i, std::string& charset, std::string& bytes)
+{
     size_t q1 = value.find('?', i + 2);
     if (q1 == std::string::npos || q1 + 2 >= value.size() || value[q1 + 2] != '?')
         return false;
@@ -288,10 +303,11 @@ bool ParseEncodedWord(const std::string& value, size_t& i, std::string& charset,
 
 }  // namespace
 
-std::string DecodeHeaderText(const std::string& value) {
+std::string DecodeHeaderText(const std::string& value)
+{
     std::string out;
-    std::string plain;          // undecoded text waiting to be added
-    std::string pendingBytes;   // bytes of adjacent encoded words of one charset
+    std::string plain;         // undecoded text waiting to be added
+    std::string pendingBytes;  // bytes of adjacent encoded words of one charset
     std::string pendingCharset;
     bool lastWasEncoded = false;  // an encoded word came before the text in plain
     size_t i = 0;
@@ -322,14 +338,16 @@ std::string DecodeHeaderText(const std::string& value) {
     return out;
 }
 
-std::string ParsedMessage::Header(const std::string& name) const {
+std::string ParsedMessage::Header(const std::string& name) const
+{
     for (const auto& h : headers)
         if (EqualNoCase(h.name, name))
             return h.value;
     return {};
 }
 
-ParsedMessage ParseMessage(const std::string& raw) {
+ParsedMessage ParseMessage(const std::string& raw)
+{
     Entity top = SplitEntity(raw);
     ParsedMessage m;
     m.headers = top.headers;

@@ -15,7 +15,8 @@ namespace {
 
 // A name no other writer uses: time to the millisecond, process, and a
 // counter of this process; CREATE_NEW guards against the rest.
-std::string PickupFileName() {
+std::string PickupFileName()
+{
     static std::atomic<unsigned long> counter{0};
     SYSTEMTIME t;
     GetSystemTime(&t);
@@ -25,16 +26,18 @@ std::string PickupFileName() {
     return name;
 }
 
-void CheckRange(long value, long low, long high, const char* property) {
+void CheckRange(long value, long low, long high, const char* property)
+{
     if (value < low || value > high)
-        throw MailError(static_cast<long>(E_INVALIDARG),
-                        std::string("NewMail ") + property + " " + std::to_string(value) + " is not one of " +
-                            std::to_string(low) + " to " + std::to_string(high));
+        throw MailError(static_cast<long>(E_INVALIDARG), std::string("NewMail ") + property + " " +
+                                                             std::to_string(value) + " is not one of " +
+                                                             std::to_string(low) + " to " + std::to_string(high));
 }
 
 }  // namespace
 
-void NewMail::Send(const std::string& from) {
+void NewMail::Send(const std::string& from)
+{
     CheckRange(BodyFormat, 0, 1, "BodyFormat");
     CheckRange(MailFormat, 0, 1, "MailFormat");
     CheckRange(Importance, 0, 2, "Importance");
@@ -48,7 +51,7 @@ void NewMail::Send(const std::string& from) {
     (BodyFormat == 0 ? m.htmlBody : m.textBody) = Body;
     m.mime = MailFormat == 0;
     static const MessageImportance kImportance[] = {MessageImportance::Low, MessageImportance::Normal,
-                                                   MessageImportance::High};
+                                                    MessageImportance::High};
     m.importance = kImportance[Importance];
     const std::string text = ComposeMessage(m);
 
@@ -57,8 +60,8 @@ void NewMail::Send(const std::string& from) {
         folder += '\\';
     for (int attempt = 0;; ++attempt) {
         std::string path = folder + PickupFileName();
-        FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
+        FileHandle file(
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS && attempt < 100)

@@ -17,7 +17,8 @@ struct Reply {
     std::string text;  // all lines, joined by blanks
 };
 
-Reply ReadReply(Connection& c) {
+Reply ReadReply(Connection& c)
+{
     Reply r;
     while (true) {
         std::string line = c.ReadLine();
@@ -37,12 +38,14 @@ Reply ReadReply(Connection& c) {
     }
 }
 
-Reply Command(Connection& c, const std::string& command) {
+Reply Command(Connection& c, const std::string& command)
+{
     c.Send(command + "\r\n");
     return ReadReply(c);
 }
 
-[[noreturn]] void Refused(long code, const std::string& what, const Reply& r, Connection& c) {
+[[noreturn]] void Refused(long code, const std::string& what, const Reply& r, Connection& c)
+{
     std::string text = "SMTP server " + c.Peer() + " refused " + what + ": " + std::to_string(r.code) + " " + r.text;
     try {
         Command(c, "QUIT");
@@ -52,7 +55,8 @@ Reply Command(Connection& c, const std::string& command) {
     throw MailError(code, text);
 }
 
-std::string HeloName() {
+std::string HeloName()
+{
     char host[MAX_COMPUTERNAME_LENGTH + 1] = "";
     DWORD size = sizeof host;
     std::string name;
@@ -65,7 +69,8 @@ std::string HeloName() {
 
 }  // namespace
 
-std::string DotStuff(const std::string& messageText) {
+std::string DotStuff(const std::string& messageText)
+{
     std::string out;
     out.reserve(messageText.size() + 64);
     bool lineStart = true;
@@ -88,8 +93,8 @@ std::string DotStuff(const std::string& messageText) {
     return out;
 }
 
-void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope,
-              const std::string& messageText) {
+void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope, const std::string& messageText)
+{
     if (!IsWireAddress(envelope.from))
         throw MailError(kErrBadAddress, "The return address \"" + envelope.from + "\" cannot be sent");
     if (envelope.recipients.empty())

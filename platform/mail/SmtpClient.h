@@ -17,8 +17,7 @@ struct SmtpEnvelope {
 };
 
 // messageText: the RFC 5322 message, lines ending with CR LF.
-void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope,
-              const std::string& messageText);
+void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope, const std::string& messageText);
 
 // Dot-stuffs a message for DATA: every line that begins with "." gets a
 // second "."; lines end with CR LF, the last one too.

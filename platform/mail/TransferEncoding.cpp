@@ -7,25 +7,36 @@ namespace {
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char kHex[] = "0123456789ABCDEF";
 
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+int Base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
 }  // namespace
 
-std::string DecodeBase64(const std::string& text) {
+std::string DecodeBase64(const std::string& text)
+{
     std::string out;
     out.reserve(text.size() * 3 / 4);
     unsigned acc = 0;
@@ -46,7 +57,8 @@ std::string DecodeBase64(const std::string& text) {
     return out;
 }
 
-std::string DecodeQuotedPrintable(const std::string& text) {
+std::string DecodeQuotedPrintable(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     const size_t n = text.size();
@@ -80,7 +92,8 @@ std::string DecodeQuotedPrintable(const std::string& text) {
     return out;
 }
 
-std::string EncodeBase64(const std::string& bytes, bool lineBreaks) {
+std::string EncodeBase64(const std::string& bytes, bool lineBreaks)
+{
     std::string out;
     size_t lineLength = 0;
     for (size_t i = 0; i < bytes.size(); i += 3) {
@@ -103,7 +116,8 @@ std::string EncodeBase64(const std::string& bytes, bool lineBreaks) {
     return out;
 }
 
-std::string EncodeQuotedPrintable(const std::string& text) {
+std::string EncodeQuotedPrintable(const std::string& text)
+{
     std::string out;
     size_t start = 0;
     while (start <= text.size()) {
@@ -117,10 +131,10 @@ std::string EncodeQuotedPrintable(const std::string& text) {
         for (size_t i = 0; i < line.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(line[i]);
             bool atEnd = i + 1 == line.size();
-            bool escape = c == '=' || c >= 0x7F || (c < 0x20 && c != '\t') ||
-                          ((c == ' ' || c == '\t') && atEnd) || (c == '.' && i == 0 && line.size() == 1);
-            std::string piece = escape ? std::string{'=', kHex[c >> 4], kHex[c & 15]}
-                                       : std::string(1, static_cast<char>(c));
+            bool escape = c == '=' || c >= 0x7F || (c < 0x20 && c != '\t') || ((c == ' ' || c == '\t') && atEnd) ||
+                          (c == '.' && i == 0 && line.size() == 1);
+            std::string piece =
+                escape ? std::string{'=', kHex[c >> 4], kHex[c & 15]} : std::string(1, static_cast<char>(c));
             // Keep room for the soft break "=" within 76 characters.
             if (column + piece.size() > (atEnd ? 76u : 75u)) {
                 encoded += "=\r\n";

@@ -7,7 +7,8 @@ using namespace platform::mail;
 
 namespace {
 
-TEST(Address, BareAddressOfAFromText) {
+TEST(Address, BareAddressOfAFromText)
+{
     const struct {
         const char* text;
         const char* address;
@@ -34,7 +35,8 @@ TEST(Address, BareAddressOfAFromText) {
     }
 }
 
-TEST(Address, SplitsRecipientLists) {
+TEST(Address, SplitsRecipientLists)
+{
     const struct {
         const char* list;
         std::vector<std::string> entries;
@@ -49,11 +51,12 @@ TEST(Address, SplitsRecipientLists) {
         EXPECT_EQ(SplitAddressList(c.list), c.entries) << c.list;
 }
 
-TEST(Address, OnlyPlainAddressesGoOnTheWire) {
+TEST(Address, OnlyPlainAddressesGoOnTheWire)
+{
     EXPECT_TRUE(IsWireAddress("user.name+tag@example.test"));
     EXPECT_TRUE(IsWireAddress(""));
-    for (const char* bad : {"a b@example.test", "a@example.test>", "<a@example.test", "a@example.test\r\nRSET",
-                            "caf\xE9@example.test"})
+    for (const char* bad :
+         {"a b@example.test", "a@example.test>", "<a@example.test", "a@example.test\r\nRSET", "caf\xE9@example.test"})
         EXPECT_FALSE(IsWireAddress(bad)) << bad;
 }
 

@@ -13,12 +13,15 @@ using testenv::TestFolder;
 
 namespace {
 
-std::string Message(const std::string& to, const std::string& subject, const std::string& from = "Sender <s@example.test>") {
+std::string Message(const std::string& to, const std::string& subject,
+                    const std::string& from = "Sender <s@example.test>")
+{
     return "From: " + from + "\r\nTo: " + to + "\r\nSubject: " + subject + "\r\n\r\nBody of " + subject + "\r\n";
 }
 
 // Files written one after another get rising times, the order of the folder.
-void WriteInOrder(const TestFolder& folder, const std::vector<std::pair<std::string, std::string>>& files) {
+void WriteInOrder(const TestFolder& folder, const std::vector<std::pair<std::string, std::string>>& files)
+{
     FILETIME t{0x10000000, 0x01D00000};
     for (const auto& [name, text] : files) {
         std::string path = folder.WriteFile(name, text);
@@ -29,7 +32,8 @@ void WriteInOrder(const TestFolder& folder, const std::vector<std::pair<std::str
     }
 }
 
-long ErrorCode(const std::function<void()>& f) {
+long ErrorCode(const std::function<void()>& f)
+{
     try {
         f();
     } catch (const MailError& e) {
@@ -38,7 +42,8 @@ long ErrorCode(const std::function<void()>& f) {
     return 0;
 }
 
-TEST(DropDirectory, NumbersStayWhileMessagesAreDeleted) {
+TEST(DropDirectory, NumbersStayWhileMessagesAreDeleted)
+{
     TestFolder drop;
     // Names sort the other way round from the arrival order.
     WriteInOrder(drop, {{"c.eml", Message("h@example.test", "one")},
@@ -61,7 +66,8 @@ TEST(DropDirectory, NumbersStayWhileMessagesAreDeleted) {
     EXPECT_EQ(ErrorCode([&] { messages.Item(0); }), static_cast<long>(DISP_E_BADINDEX));
 }
 
-TEST(DropDirectory, GivesDecodedValues) {
+TEST(DropDirectory, GivesDecodedValues)
+{
     TestFolder drop;
     WriteInOrder(drop, {{"m.eml", "From: =?iso-8859-1?Q?Ren=E9?= <rene@example.test>\r\n"
                                   "Subject: =?utf-8?B?UmU6IEZXOiBQcmludGVy?=\r\n"
@@ -78,7 +84,8 @@ TEST(DropDirectory, GivesDecodedValues) {
     EXPECT_EQ(m.TextBody, "It is broken.\r\n");
 }
 
-TEST(DropDirectory, ADamagedOrVanishedMessageAffectsOnlyItself) {
+TEST(DropDirectory, ADamagedOrVanishedMessageAffectsOnlyItself)
+{
     TestFolder drop;
     WriteInOrder(drop, {{"1.eml", std::string("\0\x01\xFF garbage\r\n\r\n\xFE", 17)},
                         {"2.eml", Message("h@example.test", "gone")},
@@ -96,7 +103,8 @@ TEST(DropDirectory, ADamagedOrVanishedMessageAffectsOnlyItself) {
     EXPECT_EQ(mailtest::FilesIn(drop.Path()), std::vector<std::string>{"1.eml"});
 }
 
-TEST(DropDirectory, FolderErrorsAndDefaults) {
+TEST(DropDirectory, FolderErrorsAndDefaults)
+{
     TestFolder drop;
     DropDirectory dir;
     EXPECT_EQ(dir.GetMessages(drop.Path()).Count(), 0);
@@ -113,12 +121,14 @@ TEST(DropDirectory, FolderErrorsAndDefaults) {
     EXPECT_EQ(messages.Item(1).Subject, "default folder");
 }
 
-TEST(CdontsSession, InboxHoldsTheMessagesToItsAddress) {
+TEST(CdontsSession, InboxHoldsTheMessagesToItsAddress)
+{
     TestFolder drop;
-    WriteInOrder(drop, {{"1.eml", Message("Help Desk <HelpDesk@Example.test>", "to us", "Ann <ann@example.test>")},
-                        {"2.eml", Message("someone@example.test", "not ours")},
-                        {"3.eml", "From: bob@example.test\r\nTo: x@example.test\r\nCc: a@b.test, helpdesk@example.test\r\n"
-                                  "Subject: copy to us\r\n\r\nText\r\n"}});
+    WriteInOrder(drop,
+                 {{"1.eml", Message("Help Desk <HelpDesk@Example.test>", "to us", "Ann <ann@example.test>")},
+                  {"2.eml", Message("someone@example.test", "not ours")},
+                  {"3.eml", "From: bob@example.test\r\nTo: x@example.test\r\nCc: a@b.test, helpdesk@example.test\r\n"
+                            "Subject: copy to us\r\n\r\nText\r\n"}});
     MailSettings s;
     s.dropFolder = drop.Path();
     CdontsSession session(s);

@@ -18,7 +18,8 @@ struct Case {
 };
 
 // Every line of an encoded text fits in 76 characters.
-void ExpectShortLines(const std::string& encoded) {
+void ExpectShortLines(const std::string& encoded)
+{
     size_t start = 0;
     while (start < encoded.size()) {
         size_t end = encoded.find("\r\n", start);
@@ -30,7 +31,8 @@ void ExpectShortLines(const std::string& encoded) {
     }
 }
 
-TEST(TransferEncoding, DecodesQuotedPrintable) {
+TEST(TransferEncoding, DecodesQuotedPrintable)
+{
     const Case cases[] = {
         {"a=3Db", "a=b"},
         {"soft=\r\nbreak", "softbreak"},
@@ -46,19 +48,21 @@ TEST(TransferEncoding, DecodesQuotedPrintable) {
         EXPECT_EQ(DecodeQuotedPrintable(c.input), c.expected) << c.input;
 }
 
-TEST(TransferEncoding, DecodesBase64) {
+TEST(TransferEncoding, DecodesBase64)
+{
     const Case cases[] = {
         {"SGVsbG8=", "Hello"},
         {"SGVs\r\nbG8gV29y\r\nbGQ=", "Hello World"},
-        {"SGVsbG8", "Hello"},        // padding missing
-        {"S*G!V s bG8=", "Hello"},   // characters outside the alphabet skipped
+        {"SGVsbG8", "Hello"},       // padding missing
+        {"S*G!V s bG8=", "Hello"},  // characters outside the alphabet skipped
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeBase64(c.input), c.expected) << c.input;
 }
 
-TEST(TransferEncoding, EncodingsRoundTripInShortLines) {
+TEST(TransferEncoding, EncodingsRoundTripInShortLines)
+{
     const std::string texts[] = {
         std::string(200, 'a'),
         "trailing blank \r\nand tab\t\r\nend",
@@ -82,53 +86,51 @@ TEST(TransferEncoding, EncodingsRoundTripInShortLines) {
 
 class SystemCodePage1252 : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (GetACP() != 1252)
             GTEST_SKIP() << "expected texts are written for code page 1252, this system has " << GetACP();
     }
 };
 
-TEST_F(SystemCodePage1252, ConvertsCharsets) {
+TEST_F(SystemCodePage1252, ConvertsCharsets)
+{
     struct CharsetCase {
         const char* bytes;
         const char* charset;
         const char* expected;
     };
     const CharsetCase cases[] = {
-        {"caf\xC3\xA9", "utf-8", "caf\xE9"},
-        {"caf\xC3\xA9", "UTF8", "caf\xE9"},
-        {"caf\xE9", "iso-8859-1", "caf\xE9"},
-        {"\x80 5", "windows-1252", "\x80 5"},
-        {"\xA4 5", "iso-8859-15", "\x80 5"},       // the euro sign of Latin-9
-        {"\xE2\x82\xAC", "utf-8", "\x80"},
-        {"\xD0\x96", "utf-8", "?"},                // not in the system code page
-        {"plain", "us-ascii", "plain"},
-        {"caf\xC3\xA9", "us-ascii", "caf\xE9"},    // mislabelled UTF-8
-        {"caf\xC3\xA9", "", "caf\xE9"},            // undeclared, well-formed UTF-8
-        {"caf\xE9", "", "caf\xE9"},                // undeclared, not UTF-8: as it is
-        {"caf\xE9", "x-unknown", "caf\xE9"},
-        {"caf\xC3\xA9", "x-unknown", "caf\xE9"},
+        {"caf\xC3\xA9", "utf-8", "caf\xE9"},  {"caf\xC3\xA9", "UTF8", "caf\xE9"},
+        {"caf\xE9", "iso-8859-1", "caf\xE9"}, {"\x80 5", "windows-1252", "\x80 5"},
+        {"\xA4 5", "iso-8859-15", "\x80 5"},                                           // the euro sign of Latin-9
+        {"\xE2\x82\xAC", "utf-8", "\x80"},    {"\xD0\x96", "utf-8", "?"},              // not in the system code page
+        {"plain", "us-ascii", "plain"},       {"caf\xC3\xA9", "us-ascii", "caf\xE9"},  // mislabelled UTF-8
+        {"caf\xC3\xA9", "", "caf\xE9"},                                                // undeclared, well-formed UTF-8
+        {"caf\xE9", "", "caf\xE9"},  // undeclared, not UTF-8: as it is
+        {"caf\xE9", "x-unknown", "caf\xE9"},  {"caf\xC3\xA9", "x-unknown", "caf\xE9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CharsetToSystem(c.bytes, c.charset), c.expected) << c.bytes << " as " << c.charset;
 }
 
-TEST_F(SystemCodePage1252, DecodesEncodedWordHeaders) {
+TEST_F(SystemCodePage1252, DecodesEncodedWordHeaders)
+{
     const Case cases[] = {
         {"=?iso-8859-1?Q?caf=E9?=", "caf\xE9"},
         {"=?utf-8?B?Y2Fmw6k=?=", "caf\xE9"},
         {"=?UTF-8?b?Y2Fmw6k=?=", "caf\xE9"},
         {"=?utf-8?Q?hello_world?=", "hello world"},
         {"Re: =?utf-8?Q?caf=C3=A9?= ok", "Re: caf\xE9 ok"},
-        {"=?utf-8?Q?a?= =?utf-8?Q?b?=", "ab"},              // blanks between words dropped
+        {"=?utf-8?Q?a?= =?utf-8?Q?b?=", "ab"},  // blanks between words dropped
         {"=?utf-8?Q?a?=\t =?iso-8859-1?Q?b?=", "ab"},
         {"=?utf-8?Q?a?= x =?utf-8?Q?b?=", "a x b"},
-        {"=?utf-8?Q?caf=C3?= =?utf-8?Q?=A9?=", "caf\xE9"},   // one character over two words
+        {"=?utf-8?Q?caf=C3?= =?utf-8?Q?=A9?=", "caf\xE9"},  // one character over two words
         {"=?utf-8*en?Q?lang?=", "lang"},
         {"=?utf-8?X?abc?=", "=?utf-8?X?abc?="},
         {"=?broken", "=?broken"},
         {"=?utf-8?Q?has space?=", "=?utf-8?Q?has space?="},
-        {"Raw caf\xC3\xA9", "Raw caf\xE9"},                  // 8-bit UTF-8 without encoding
+        {"Raw caf\xC3\xA9", "Raw caf\xE9"},  // 8-bit UTF-8 without encoding
         {"Raw caf\xE9", "Raw caf\xE9"},
         {"", ""},
     };
@@ -136,18 +138,19 @@ TEST_F(SystemCodePage1252, DecodesEncodedWordHeaders) {
         EXPECT_EQ(DecodeHeaderText(c.input), c.expected) << c.input;
 }
 
-TEST_F(SystemCodePage1252, TurnsHtmlIntoText) {
+TEST_F(SystemCodePage1252, TurnsHtmlIntoText)
+{
     const Case cases[] = {
         {"<p>Hello</p><p>World</p>", "Hello\r\nWorld"},
         {"a<br>b<BR/>c<br />d", "a\r\nb\r\nc\r\nd"},
-        {"<html><head><title>T</title><style>p { x: y }</style></head><body>Hi &amp; bye</body></html>",
-         "Hi & bye"},
+        {"<html><head><title>T</title><style>p { x: y }</style></head><body>Hi &amp; bye</body></html>", "Hi & bye"},
         {"<SCRIPT>alert('<p>')</SCRIPT>ok", "ok"},
         {"<!-- <p>hidden</p> -->shown", "shown"},
         {"  lots   of\r\n  space  ", "lots of space"},
         {"x&nbsp;&nbsp;y", "x  y"},
         {"caf&#233; &#x41;&lt;&gt;&quot;", "caf\xE9 A<>\""},
-        {"&euro;5", "\x80" "5"},
+        {"&euro;5", "\x80"
+                    "5"},
         {"a &unknown; b & c", "a &unknown; b & c"},
         {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\r\nc"},
         {"<FONT face=verdana>Line1<br>Line2</FONT>", "Line1\r\nLine2"},

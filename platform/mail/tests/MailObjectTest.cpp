@@ -17,7 +17,8 @@ using namespace platform::mail;
 
 namespace {
 
-long ErrorCode(const std::function<void()>& f) {
+long ErrorCode(const std::function<void()>& f)
+{
     try {
         f();
     } catch (const MailError& e) {
@@ -26,16 +27,17 @@ long ErrorCode(const std::function<void()>& f) {
     return 0;
 }
 
-TEST(MailObject, CreatedByProgIdInAnyCase) {
+TEST(MailObject, CreatedByProgIdInAnyCase)
+{
     mailtest::ScopedSettingsKey key;
     const struct {
         const char* progId;
         const std::type_info& type;
     } cases[] = {
-        {"CDONTS.newMail", typeid(NewMail)},      {"cdonts.newmail", typeid(NewMail)},
-        {"CDO.Message", typeid(CdoMessage)},      {"cdo.MESSAGE", typeid(CdoMessage)},
-        {"MAPI.Session", typeid(MapiSession)},    {"mapi.session", typeid(MapiSession)},
-        {"cdonts.session", typeid(CdontsSession)},{"CDONTS.Session", typeid(CdontsSession)},
+        {"CDONTS.newMail", typeid(NewMail)},          {"cdonts.newmail", typeid(NewMail)},
+        {"CDO.Message", typeid(CdoMessage)},          {"cdo.MESSAGE", typeid(CdoMessage)},
+        {"MAPI.Session", typeid(MapiSession)},        {"mapi.session", typeid(MapiSession)},
+        {"cdonts.session", typeid(CdontsSession)},    {"CDONTS.Session", typeid(CdontsSession)},
         {"cdo.dropdirectory", typeid(DropDirectory)}, {"CDO.DropDirectory", typeid(DropDirectory)},
     };
     for (const auto& c : cases) {
@@ -52,7 +54,8 @@ TEST(MailObject, CreatedByProgIdInAnyCase) {
               static_cast<long>(E_NOINTERFACE));
 }
 
-TEST(MailSettings, DefaultsAndRegistryValues) {
+TEST(MailSettings, DefaultsAndRegistryValues)
+{
     mailtest::ScopedSettingsKey key;
     MailSettings defaults = MailSettings::Load();
     EXPECT_EQ(defaults.pickupFolder, "C:\\Inetpub\\mailroot\\Pickup");
@@ -103,7 +106,8 @@ TEST(MailSettings, DefaultsAndRegistryValues) {
     }
 }
 
-TEST(MailObject, ObjectsTakeTheirSettingsFromTheRegistry) {
+TEST(MailObject, ObjectsTakeTheirSettingsFromTheRegistry)
+{
     mailtest::ScopedSettingsKey key;
     testenv::TestFolder pickup;
     key.SetText("PickupFolder", pickup.Path());

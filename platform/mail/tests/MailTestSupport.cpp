@@ -11,7 +11,8 @@
 
 namespace mailtest {
 
-void WriteFileText(const std::string& path, const std::string& bytes) {
+void WriteFileText(const std::string& path, const std::string& bytes)
+{
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
@@ -20,7 +21,8 @@ void WriteFileText(const std::string& path, const std::string& bytes) {
     ASSERT_EQ(written, bytes.size()) << path;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+std::vector<std::string> FilesIn(const std::string& folder)
+{
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
     HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &data);
@@ -35,24 +37,34 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-void DeleteFilesIn(const std::string& folder) {
+void DeleteFilesIn(const std::string& folder)
+{
     for (const auto& name : FilesIn(folder))
         DeleteFileA((folder + "\\" + name).c_str());
 }
 
-unsigned ServerPort(const char* name) {
+unsigned ServerPort(const char* name)
+{
     return static_cast<unsigned>(std::stoul(testenv::RequiredEnvironment(name)));
 }
 
-std::string ServerFolder(const char* name) {
+std::string ServerFolder(const char* name)
+{
     return testenv::WindowsPathOfHostPath(testenv::RequiredEnvironment(name));
 }
 
-ScopedSettingsKey::ScopedSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey); }
+ScopedSettingsKey::ScopedSettingsKey()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey);
+}
 
-ScopedSettingsKey::~ScopedSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey); }
+ScopedSettingsKey::~ScopedSettingsKey()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey);
+}
 
-void ScopedSettingsKey::SetText(const char* name, const std::string& value) {
+void ScopedSettingsKey::SetText(const char* name, const std::string& value)
+{
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
                               nullptr, &key, nullptr),
@@ -62,7 +74,8 @@ void ScopedSettingsKey::SetText(const char* name, const std::string& value) {
     RegCloseKey(key);
 }
 
-void ScopedSettingsKey::SetNumber(const char* name, DWORD value) {
+void ScopedSettingsKey::SetNumber(const char* name, DWORD value)
+{
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
                               nullptr, &key, nullptr),
@@ -73,7 +86,8 @@ void ScopedSettingsKey::SetNumber(const char* name, DWORD value) {
 
 namespace {
 
-SOCKET ListenOnLoopback(unsigned& port) {
+SOCKET ListenOnLoopback(unsigned& port)
+{
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -87,7 +101,8 @@ SOCKET ListenOnLoopback(unsigned& port) {
 }
 
 struct Winsock {
-    Winsock() {
+    Winsock()
+    {
         WSADATA d;
         WSAStartup(MAKEWORD(2, 2), &d);
     }
@@ -96,7 +111,8 @@ struct Winsock {
 
 }  // namespace
 
-unsigned ClosedPort() {
+unsigned ClosedPort()
+{
     Winsock ws;
     unsigned port = 0;
     SOCKET s = ListenOnLoopback(port);
@@ -105,7 +121,8 @@ unsigned ClosedPort() {
 }
 
 ScriptedServer::ScriptedServer(std::string greeting, std::vector<std::string> replies)
-    : greeting_(std::move(greeting)), replies_(std::move(replies)) {
+    : greeting_(std::move(greeting)), replies_(std::move(replies))
+{
     WSADATA d;
     WSAStartup(MAKEWORD(2, 2), &d);
     listener_ = ListenOnLoopback(port_);
@@ -113,20 +130,23 @@ ScriptedServer::ScriptedServer(std::string greeting, std::vector<std::string> re
     thread_ = std::thread([this] { Run(); });
 }
 
-ScriptedServer::~ScriptedServer() {
+ScriptedServer::~ScriptedServer()
+{
     closesocket(listener_);  // ends a pending accept
     if (thread_.joinable())
         thread_.join();
     WSACleanup();
 }
 
-std::vector<std::string> ScriptedServer::Received() {
+std::vector<std::string> ScriptedServer::Received()
+{
     if (thread_.joinable())
         thread_.join();
     return received_;
 }
 
-void ScriptedServer::Run() {
+void ScriptedServer::Run()
+{
     SOCKET c = accept(listener_, nullptr, nullptr);
     if (c == INVALID_SOCKET)
         return;

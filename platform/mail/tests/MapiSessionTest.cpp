@@ -14,7 +14,8 @@ using namespace platform::mail;
 
 namespace {
 
-long ErrorCode(const std::function<void()>& f) {
+long ErrorCode(const std::function<void()>& f)
+{
     try {
         f();
     } catch (const MailError& e) {
@@ -25,7 +26,8 @@ long ErrorCode(const std::function<void()>& f) {
 
 class MapiServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         settings.imapPort = mailtest::ServerPort("SERVORA_IMAP_PORT");
         settings.smtpPort = mailtest::ServerPort("SERVORA_SMTP_PORT");
         settings.imapPassword = testenv::RequiredEnvironment("SERVORA_IMAP_PASSWORD");
@@ -39,18 +41,19 @@ protected:
 
     // A new message in the mailbox, as a delivery agent leaves it.
     void Deliver(const std::string& subject, const std::string& from, const std::string& folder = "\\new",
-                 const std::string& flags = "") {
+                 const std::string& flags = "")
+    {
         static int delivered = 0;
         int n = ++delivered;
         std::string name = "17000000" + std::to_string(10 + n) + ".M" + std::to_string(n) + "P1.servoratest" + flags;
-        mailtest::WriteFileText(maildir + folder + "\\" + name,
-                                "From: " + from + "\r\nTo: " + user + "\r\nSubject: " + subject +
-                                    "\r\n\r\nText of " + subject + "\r\n");
+        mailtest::WriteFileText(maildir + folder + "\\" + name, "From: " + from + "\r\nTo: " + user + "\r\nSubject: " +
+                                                                    subject + "\r\n\r\nText of " + subject + "\r\n");
     }
 
     void LogOn(MapiSession& session) { session.Logon("", "", false, true, 0, true, "127.0.0.1\n" + user); }
 
-    std::vector<std::string> InboxSubjects() {
+    std::vector<std::string> InboxSubjects()
+    {
         MapiSession session(settings);
         LogOn(session);
         std::vector<std::string> subjects;
@@ -65,7 +68,8 @@ protected:
     std::string user, maildir, smtpArrived;
 };
 
-TEST_F(MapiServerTest, InboxWalkedFromTheLastMessage) {
+TEST_F(MapiServerTest, InboxWalkedFromTheLastMessage)
+{
     Deliver("first", "Ann <ann@example.test>");
     Deliver("second", "bob@example.test");
     Deliver("third", "\"Carl C.\" <carl@example.test>");
@@ -92,7 +96,8 @@ TEST_F(MapiServerTest, InboxWalkedFromTheLastMessage) {
     session.Logoff();
 }
 
-TEST_F(MapiServerTest, LogoffRemovesOnlyTheDeletedMessages) {
+TEST_F(MapiServerTest, LogoffRemovesOnlyTheDeletedMessages)
+{
     Deliver("one", "a@example.test");
     Deliver("two", "a@example.test");
     Deliver("three", "a@example.test");
@@ -117,7 +122,8 @@ TEST_F(MapiServerTest, LogoffRemovesOnlyTheDeletedMessages) {
     EXPECT_EQ(files, 2u) << "the message marked elsewhere is still there";
 }
 
-TEST_F(MapiServerTest, SessionDroppedWithoutLogoffKeepsEveryMessage) {
+TEST_F(MapiServerTest, SessionDroppedWithoutLogoffKeepsEveryMessage)
+{
     Deliver("kept", "a@example.test");
     {
         MapiSession session(settings);
@@ -128,7 +134,8 @@ TEST_F(MapiServerTest, SessionDroppedWithoutLogoffKeepsEveryMessage) {
     EXPECT_EQ(InboxSubjects(), std::vector<std::string>{"kept"});
 }
 
-TEST_F(MapiServerTest, WrongPasswordIsALogonErrorThatNeverShowsThePassword) {
+TEST_F(MapiServerTest, WrongPasswordIsALogonErrorThatNeverShowsThePassword)
+{
     Deliver("untouched", "a@example.test");
     // 8-bit, so it travels as an IMAP literal.
     const std::string wrong = "Wr0ng-Secr\xE9t-Value";
@@ -151,7 +158,8 @@ TEST_F(MapiServerTest, WrongPasswordIsALogonErrorThatNeverShowsThePassword) {
     EXPECT_EQ(InboxSubjects(), std::vector<std::string>{"untouched"});
 }
 
-TEST_F(MapiServerTest, LogonNeedsServerAndMailbox) {
+TEST_F(MapiServerTest, LogonNeedsServerAndMailbox)
+{
     MapiSession session(settings);
     for (const char* info : {"", "127.0.0.1", "127.0.0.1\n", "\nmailbox"})
         EXPECT_EQ(ErrorCode([&] { session.Logon("", "", false, true, 0, true, info); }), kErrLogonFailed) << info;
@@ -159,7 +167,8 @@ TEST_F(MapiServerTest, LogonNeedsServerAndMailbox) {
     EXPECT_EQ(ErrorCode([&] { session.Logoff(); }), kErrNotLoggedOn);
 }
 
-TEST_F(MapiServerTest, OutboxMessageArrivesAsPlainText) {
+TEST_F(MapiServerTest, OutboxMessageArrivesAsPlainText)
+{
     MapiSession session(settings);
     LogOn(session);
     MapiMessage& m = session.Outbox().Messages().Add();
@@ -186,7 +195,8 @@ TEST_F(MapiServerTest, OutboxMessageArrivesAsPlainText) {
     EXPECT_EQ(got.text, "Line one\r\nLine two\r\n");
 }
 
-TEST_F(MapiServerTest, UnresolvableRecipientIsAnError) {
+TEST_F(MapiServerTest, UnresolvableRecipientIsAnError)
+{
     MapiSession session(settings);
     LogOn(session);
     MapiMessage& m = session.Outbox().Messages().Add();
@@ -203,7 +213,8 @@ public:
     std::vector<long>* deleted;
     bool* closed;
     long InboxCount() override { return 2; }
-    MapiInboxMessage ReadInboxMessage(long index) override {
+    MapiInboxMessage ReadInboxMessage(long index) override
+    {
         MapiInboxMessage m;
         m.sender.Type = "EX";
         m.sender.ID = "entry-" + std::to_string(index);
@@ -212,7 +223,8 @@ public:
         return m;
     }
     void DeleteInboxMessage(long index) override { deleted->push_back(index); }
-    MapiAddressEntry GetAddressEntry(const std::string& id) override {
+    MapiAddressEntry GetAddressEntry(const std::string& id) override
+    {
         MapiAddressEntry e;
         e.ID = id;
         e.Fields = {{0x3001001E, "User"}, {kPrSmtpAddress, id + "@example.test"}};
@@ -222,7 +234,8 @@ public:
     void Close() override { *closed = true; }
 };
 
-TEST(MapiSession, WorksOverAServiceOfItsOwn) {
+TEST(MapiSession, WorksOverAServiceOfItsOwn)
+{
     std::vector<long> deleted;
     bool closed = false;
     std::string loggedOn;

@@ -19,8 +19,8 @@ struct MessageCase {
 };
 
 const MessageCase kMessages[] = {
-    {"plain, no MIME", "From: a@example.test\r\nSubject: Hi\r\n\r\nLine1\r\nLine2\r\n",
-     "a@example.test", "Hi", "Line1\r\nLine2\r\n"},
+    {"plain, no MIME", "From: a@example.test\r\nSubject: Hi\r\n\r\nLine1\r\nLine2\r\n", "a@example.test", "Hi",
+     "Line1\r\nLine2\r\n"},
     {"LF line ends", "From: a@example.test\nSubject: Hi\n\nLine1\nLine2", "a@example.test", "Hi", "Line1\r\nLine2"},
     {"folded header", "Subject: part one\r\n  part two\r\n\r\nx", "", "part one  part two", "x"},
     {"quoted-printable utf-8",
@@ -28,8 +28,8 @@ const MessageCase kMessages[] = {
      "Content-Transfer-Encoding: quoted-printable\r\n\r\ncaf=C3=A9 au lait, soft=\r\nbreak\r\n",
      "", "caf\xE9", "caf\xE9 au lait, softbreak\r\n"},
     {"base64 latin-1",
-     "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: BASE64\r\n\r\nY2Fm6SBub2ly\r\n",
-     "", "", "caf\xE9 noir"},
+     "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: BASE64\r\n\r\nY2Fm6SBub2ly\r\n", "",
+     "", "caf\xE9 noir"},
     {"multipart/alternative takes the plain part",
      "Content-Type: multipart/alternative; boundary=\"b1\"\r\n\r\npreamble\r\n--b1\r\n"
      "Content-Type: text/html\r\n\r\n<p>html text</p>\r\n--b1\r\n"
@@ -37,8 +37,11 @@ const MessageCase kMessages[] = {
      "", "", "plain text"},
     {"html only",
      "Content-Type: text/html; charset=windows-1252\r\n\r\n<html><body><p>Printer&nbsp;broken</p>"
-     "<p>Room \x80" "5</p></body></html>",
-     "", "", "Printer broken\r\nRoom \x80" "5"},
+     "<p>Room \x80"
+     "5</p></body></html>",
+     "", "",
+     "Printer broken\r\nRoom \x80"
+     "5"},
     {"nested multipart, attachment skipped",
      "Content-Type: multipart/mixed; boundary=outer\r\n\r\n--outer\r\n"
      "Content-Type: text/plain\r\nContent-Disposition: attachment; filename=a.txt\r\n\r\nattached\r\n--outer\r\n"
@@ -53,28 +56,26 @@ const MessageCase kMessages[] = {
      "<div>one</div><div>two</div>\r\n--x--\r\n",
      "", "", "one\r\ntwo"},
     {"broken: closing boundary missing",
-     "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nunfinished\r\n",
-     "", "", "unfinished\r\n"},
-    {"broken: multipart without boundary",
-     "Content-Type: multipart/mixed\r\n\r\nwhatever is here\r\n", "", "", "whatever is here\r\n"},
-    {"broken: boundary never found",
-     "Content-Type: multipart/mixed; boundary=zz\r\n\r\nno parts at all", "", "", "no parts at all"},
+     "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nunfinished\r\n", "", "",
+     "unfinished\r\n"},
+    {"broken: multipart without boundary", "Content-Type: multipart/mixed\r\n\r\nwhatever is here\r\n", "", "",
+     "whatever is here\r\n"},
+    {"broken: boundary never found", "Content-Type: multipart/mixed; boundary=zz\r\n\r\nno parts at all", "", "",
+     "no parts at all"},
     {"broken: unknown encoding and charset",
-     "Content-Type: text/plain; charset=x-klingon\r\nContent-Transfer-Encoding: x-weird\r\n\r\nas is",
-     "", "", "as is"},
-    {"broken: no empty line after the headers",
-     "From: a@example.test\r\nSubject: x\r\nthis is not a header\r\nmore", "a@example.test", "x",
-     "this is not a header\r\nmore"},
+     "Content-Type: text/plain; charset=x-klingon\r\nContent-Transfer-Encoding: x-weird\r\n\r\nas is", "", "", "as is"},
+    {"broken: no empty line after the headers", "From: a@example.test\r\nSubject: x\r\nthis is not a header\r\nmore",
+     "a@example.test", "x", "this is not a header\r\nmore"},
     {"headers only", "From: a@example.test\r\nSubject: no body", "a@example.test", "no body", ""},
     {"no From", "Subject: anonymous\r\n\r\nbody", "", "anonymous", "body"},
     {"mbox From line", "From sender@example.test Mon Jan  1 00:00:00 2024\r\nSubject: s\r\n\r\nb", "", "s", "b"},
-    {"8-bit headers and body",
-     "From: Jos\xC3\xA9 <jose@example.test>\r\nSubject: caf\xC3\xA9\r\n\r\n8-bit caf\xC3\xA9", "Jos\xE9 <jose@example.test>",
-     "caf\xE9", "8-bit caf\xE9"},
+    {"8-bit headers and body", "From: Jos\xC3\xA9 <jose@example.test>\r\nSubject: caf\xC3\xA9\r\n\r\n8-bit caf\xC3\xA9",
+     "Jos\xE9 <jose@example.test>", "caf\xE9", "8-bit caf\xE9"},
     {"empty message", "", "", "", ""},
 };
 
-TEST(MimeParser, ReadsMessages) {
+TEST(MimeParser, ReadsMessages)
+{
     if (GetACP() != 1252)
         GTEST_SKIP() << "expected texts are written for code page 1252";
     for (const auto& c : kMessages) {
@@ -85,7 +86,8 @@ TEST(MimeParser, ReadsMessages) {
     }
 }
 
-TEST(MimeParser, SurvivesHugeHeadersAndDeepNesting) {
+TEST(MimeParser, SurvivesHugeHeadersAndDeepNesting)
+{
     std::string huge = "Subject: " + std::string(2'000'000, 'x') + "\r\n";
     for (int i = 0; i < 20000; ++i)
         huge += "X-Filler-" + std::to_string(i) + ": " + std::string(50, 'y') + "\r\n";
@@ -106,7 +108,8 @@ TEST(MimeParser, SurvivesHugeHeadersAndDeepNesting) {
     EXPECT_EQ(nested.text, "");
 }
 
-TEST(MimeParser, KeepsHeaderFieldsInOrder) {
+TEST(MimeParser, KeepsHeaderFieldsInOrder)
+{
     ParsedMessage m = ParseMessage("To: a@x.test\r\nCc: b@x.test\r\nX-Thing: 1\r\nx-thing: 2\r\n\r\n");
     ASSERT_EQ(m.headers.size(), 4u);
     EXPECT_EQ(m.headers[2].name, "X-Thing");

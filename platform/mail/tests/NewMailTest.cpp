@@ -17,13 +17,15 @@ namespace {
 
 class NewMailTest : public ::testing::Test {
 protected:
-    NewMail Make() {
+    NewMail Make()
+    {
         MailSettings s;
         s.pickupFolder = pickup.Path();
         return NewMail(s);
     }
     // The one file in the pickup folder, parsed.
-    ParsedMessage OnlyMessage() {
+    ParsedMessage OnlyMessage()
+    {
         auto files = mailtest::FilesIn(pickup.Path());
         EXPECT_EQ(files.size(), 1u);
         if (files.empty())
@@ -36,7 +38,8 @@ protected:
     std::string raw;
 };
 
-TEST_F(NewMailTest, WritesHtmlMimeMessageAsTheAgentSetsIt) {
+TEST_F(NewMailTest, WritesHtmlMimeMessageAsTheAgentSetsIt)
+{
     NewMail mail = Make();
     mail.BodyFormat = 0;
     mail.MailFormat = 0;
@@ -67,7 +70,8 @@ TEST_F(NewMailTest, WritesHtmlMimeMessageAsTheAgentSetsIt) {
     }
 }
 
-TEST_F(NewMailTest, ImportanceBecomesTheHeader) {
+TEST_F(NewMailTest, ImportanceBecomesTheHeader)
+{
     const struct {
         long importance;
         const char* header;
@@ -84,7 +88,8 @@ TEST_F(NewMailTest, ImportanceBecomesTheHeader) {
     }
 }
 
-TEST_F(NewMailTest, TextAndPlainFormats) {
+TEST_F(NewMailTest, TextAndPlainFormats)
+{
     NewMail text = Make();
     text.BodyFormat = 1;
     text.MailFormat = 0;
@@ -106,7 +111,8 @@ TEST_F(NewMailTest, TextAndPlainFormats) {
     EXPECT_EQ(m.text, "no MIME here");
 }
 
-TEST_F(NewMailTest, EveryMessageGetsAFileOfItsOwn) {
+TEST_F(NewMailTest, EveryMessageGetsAFileOfItsOwn)
+{
     for (int i = 0; i < 3; ++i) {
         NewMail mail = Make();
         mail.To = "a@example.test";
@@ -122,7 +128,8 @@ TEST_F(NewMailTest, EveryMessageGetsAFileOfItsOwn) {
     EXPECT_EQ(subjects, (std::vector<std::string>{"message 0", "message 1", "message 2"}));
 }
 
-TEST_F(NewMailTest, NoFieldCanBeAddedThroughAValue) {
+TEST_F(NewMailTest, NoFieldCanBeAddedThroughAValue)
+{
     NewMail mail = Make();
     mail.To = "a@example.test\r\nBcc: victim@example.test";
     mail.Subject = "Hello\r\nBcc: other@example.test";
@@ -133,7 +140,8 @@ TEST_F(NewMailTest, NoFieldCanBeAddedThroughAValue) {
     EXPECT_EQ(m.subject, "Hello  Bcc: other@example.test");
 }
 
-TEST_F(NewMailTest, FailuresAreErrorsAndLeaveNoFile) {
+TEST_F(NewMailTest, FailuresAreErrorsAndLeaveNoFile)
+{
     struct Case {
         const char* what;
         std::function<void(NewMail&)> change;

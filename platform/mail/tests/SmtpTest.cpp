@@ -20,18 +20,21 @@ namespace {
 
 class SmtpServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         port = mailtest::ServerPort("SERVORA_SMTP_PORT");
         arrived = mailtest::ServerFolder("SERVORA_SMTP_MAILDIR") + "\\new";
         mailtest::DeleteFilesIn(arrived);
     }
-    CdoMessage Make() {
+    CdoMessage Make()
+    {
         MailSettings s;
         s.smtpServer = "127.0.0.1";
         s.smtpPort = port;
         return CdoMessage(s);
     }
-    std::vector<ParsedMessage> Arrived() {
+    std::vector<ParsedMessage> Arrived()
+    {
         std::vector<ParsedMessage> messages;
         for (const auto& f : mailtest::FilesIn(arrived))
             messages.push_back(ParseMessage(testenv::ReadFile(arrived + "\\" + f)));
@@ -42,7 +45,8 @@ protected:
     std::string arrived;
 };
 
-TEST_F(SmtpServerTest, DeliversToEveryRecipientWithDotsIntact) {
+TEST_F(SmtpServerTest, DeliversToEveryRecipientWithDotsIntact)
+{
     CdoMessage m = Make();
     m.From = "Help Desk <helpdesk@example.test>";
     m.To = "first@example.test; Second <second@example.test>,third@example.test";
@@ -60,7 +64,8 @@ TEST_F(SmtpServerTest, DeliversToEveryRecipientWithDotsIntact) {
     EXPECT_EQ(got.text, m.TextBody + "\r\n") << "a message ends with a line end";
 }
 
-TEST_F(SmtpServerTest, HtmlBodyTravelsWithItsText) {
+TEST_F(SmtpServerTest, HtmlBodyTravelsWithItsText)
+{
     CdoMessage m = Make();
     m.From = "helpdesk@example.test";
     m.To = "user@example.test";
@@ -72,7 +77,8 @@ TEST_F(SmtpServerTest, HtmlBodyTravelsWithItsText) {
     EXPECT_EQ(messages[0].text, "Line one\r\nLine two");
 }
 
-TEST_F(SmtpServerTest, EmptyReturnAddressIsTheNullPath) {
+TEST_F(SmtpServerTest, EmptyReturnAddressIsTheNullPath)
+{
     CdoMessage m = Make();
     m.To = "user@example.test";
     m.Subject = "no sender";
@@ -84,7 +90,8 @@ TEST_F(SmtpServerTest, EmptyReturnAddressIsTheNullPath) {
     EXPECT_EQ(messages[0].from, "");
 }
 
-TEST_F(SmtpServerTest, RefusedRecipientFailsTheMessage) {
+TEST_F(SmtpServerTest, RefusedRecipientFailsTheMessage)
+{
     CdoMessage m = Make();
     m.From = "helpdesk@example.test";
     m.To = "fine@example.test; refuse-me@example.test";
@@ -100,7 +107,8 @@ TEST_F(SmtpServerTest, RefusedRecipientFailsTheMessage) {
     EXPECT_TRUE(Arrived().empty());
 }
 
-long SendCode(const std::function<void()>& send) {
+long SendCode(const std::function<void()>& send)
+{
     try {
         send();
     } catch (const MailError& e) {
@@ -109,7 +117,8 @@ long SendCode(const std::function<void()>& send) {
     return 0;
 }
 
-TEST(SmtpClient, FailuresCarryTheirCodes) {
+TEST(SmtpClient, FailuresCarryTheirCodes)
+{
     MailSettings closed;
     closed.smtpServer = "127.0.0.1";
     closed.smtpPort = mailtest::ClosedPort();
@@ -124,7 +133,8 @@ TEST(SmtpClient, FailuresCarryTheirCodes) {
     EXPECT_EQ(SendCode([&] { crafted.Send(); }), kErrBadAddress);
 }
 
-TEST(SmtpClient, FollowsTheDialogueOfTheServer) {
+TEST(SmtpClient, FollowsTheDialogueOfTheServer)
+{
     const SmtpEnvelope envelope{"from@example.test", {"to@example.test"}};
     const std::string text = "Subject: s\r\n\r\nbody\r\n";
     struct Case {
@@ -135,17 +145,28 @@ TEST(SmtpClient, FollowsTheDialogueOfTheServer) {
         const char* mustHaveSent;
     };
     const Case cases[] = {
-        {"HELO after a refused EHLO", "220 old server",
-         {"502 EHLO not understood", "250 hello", "250 ok", "250 ok", "354 go", "250 queued", "221 bye"}, 0,
+        {"HELO after a refused EHLO",
+         "220 old server",
+         {"502 EHLO not understood", "250 hello", "250 ok", "250 ok", "354 go", "250 queued", "221 bye"},
+         0,
          "HELO "},
-        {"QUIT failure after the message is taken", "220 ok",
-         {"250 hello", "250 ok", "250 ok", "354 go", "250 queued", ""}, 0, "QUIT"},
+        {"QUIT failure after the message is taken",
+         "220 ok",
+         {"250 hello", "250 ok", "250 ok", "354 go", "250 queued", ""},
+         0,
+         "QUIT"},
         {"greeting refused", "554 no service", {"221 bye"}, kErrServerRefused, nullptr},
         {"EHLO and HELO refused", "220 ok", {"500 no", "500 no", "221 bye"}, kErrServerRefused, "HELO "},
         {"sender refused", "220 ok", {"250 hello", "553 not you", "221 bye"}, kErrSenderRejected, nullptr},
-        {"message refused", "220 ok", {"250 hello", "250 ok", "250 ok", "354 go", "554 spam", "221 bye"},
-         kErrMessageRejected, nullptr},
-        {"DATA refused", "220 ok", {"250 hello", "250 ok", "250 ok", "451 later", "221 bye"}, kErrMessageRejected,
+        {"message refused",
+         "220 ok",
+         {"250 hello", "250 ok", "250 ok", "354 go", "554 spam", "221 bye"},
+         kErrMessageRejected,
+         nullptr},
+        {"DATA refused",
+         "220 ok",
+         {"250 hello", "250 ok", "250 ok", "451 later", "221 bye"},
+         kErrMessageRejected,
          nullptr},
         {"connection closed midway", "220 ok", {"250 hello", ""}, kErrConnectionClosed, nullptr},
         {"not SMTP at all", "HTTP/1.0 400 Bad", {}, kErrProtocol, nullptr},
@@ -166,7 +187,8 @@ TEST(SmtpClient, FollowsTheDialogueOfTheServer) {
     }
 }
 
-TEST(SmtpClient, DotStuffsLinesThatBeginWithADot) {
+TEST(SmtpClient, DotStuffsLinesThatBeginWithADot)
+{
     const struct {
         const char* text;
         const char* stuffed;
