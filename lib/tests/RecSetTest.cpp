@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/SortedRecSet.h"
 #include "lib/tests/ArchiveBytes.h"
 #include "lib/tests/TableFixture.h"
 
@@ -351,4 +352,16 @@ TEST(RecSetTest, TableThatLeavesTheDatabaseLeavesTheSetAtEnd)
     EXPECT_FALSE(set.FindByID(1));
     EXPECT_EQ(set.AddNew(), 0u);
     set.Close();
+}
+
+TEST(RecSetTest, LibraryObjectsAnswerTheObjectBasesRunTimeClass)
+{
+    CTableDatabase db;
+    const CStringTable strings;
+    const CDbTable table("CAT");
+    const CRecSet set(&db);
+    const CSortedRecSet sorted(&db);
+    const CObject* const objects[] = {&strings, &table, &set, &sorted};
+    for (const CObject* object : objects)
+        EXPECT_EQ(object->GetRuntimeClass(), RUNTIME_CLASS(CObject));
 }
