@@ -1,0 +1,111 @@
+#include "dbadmin/drive/DialogDriver.h"
+
+#include "mfc/CWinApp.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+namespace tabrixdrive {
+namespace {
+
+std::function<void(CAdminDlg&)> pendingScript;
+
+void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    auto* dialog = dynamic_cast<CAdminDlg*>(AfxGetMainWnd());
+    if (dialog == nullptr || dialog->m_hWnd == nullptr || !pendingScript)
+        return;  // not shown yet: the timer fires again
+    KillTimer(nullptr, timer);
+    auto script = std::move(pendingScript);
+    pendingScript = nullptr;
+    script(*dialog);
+}
+
+BOOL CALLBACK NoteBrowser(HWND window, LPARAM param)
+{
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(window) && GetDlgItem(window, 14145) != nullptr) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void WhenDialogShows(std::function<void(CAdminDlg&)> script)
+{
+    pendingScript = std::move(script);
+    SetTimer(nullptr, 0, 10, RunPendingScript);
+}
+
+void Type(CWnd& dialog, int id, const std::string& text)
+{
+    SetDlgItemTextA(dialog.m_hWnd, id, text.c_str());
+}
+
+std::string Text(CWnd& dialog, int id)
+{
+    char text[1024] = "";
+    GetDlgItemTextA(dialog.m_hWnd, id, text, sizeof text);
+    return text;
+}
+
+void Click(CWnd& dialog, int id)
+{
+    SendMessageA(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog.m_hWnd, id)));
+}
+
+bool Enabled(CWnd& dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog.m_hWnd, id)) != FALSE;
+}
+
+std::vector<std::vector<std::string>> Rows(CListCtrl& list)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        rows.push_back({list.GetItemText(i, 0).GetString(), list.GetItemText(i, 1).GetString(),
+                        list.GetItemText(i, 2).GetString()});
+    return rows;
+}
+
+FolderBrowserAnswer::FolderBrowserAnswer(std::string folder, bool ok)
+{
+    const DWORD thread = GetCurrentThreadId();
+    worker_ = std::thread([this, thread, folder, ok] {
+        HWND browser = nullptr;
+        for (int tries = 0; tries < 1500 && browser == nullptr; ++tries) {
+            EnumThreadWindows(thread, NoteBrowser, reinterpret_cast<LPARAM>(&browser));
+            if (browser == nullptr)
+                Sleep(20);
+        }
+        if (browser == nullptr)
+            return;
+        // Let the dialog finish selecting its start folder first.
+        HWND tree = GetDlgItem(browser, 14145);
+        for (int tries = 0; tries < 250 && TreeView_GetSelection(tree) == nullptr; ++tries)
+            Sleep(20);
+        if (ok && !folder.empty())
+            SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        PostMessageA(browser, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        answered_ = true;
+    });
+}
+
+FolderBrowserAnswer::~FolderBrowserAnswer()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool FolderBrowserAnswer::Answered()
+{
+    if (worker_.joinable())
+        worker_.join();
+    return answered_;
+}
+
+}  // namespace tabrixdrive
