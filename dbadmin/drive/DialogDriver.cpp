@@ -84,12 +84,23 @@ FolderBrowserAnswer::FolderBrowserAnswer(std::string folder, bool ok)
         }
         if (browser == nullptr)
             return;
-        // Let the dialog finish selecting its start folder first.
+        // Select the folder until the tree shows it selected (the dialog may
+        // still be filling its tree, or selecting its start folder).
         HWND tree = GetDlgItem(browser, 14145);
-        for (int tries = 0; tries < 250 && TreeView_GetSelection(tree) == nullptr; ++tries)
-            Sleep(20);
-        if (ok && !folder.empty())
+        const std::string last = folder.substr(folder.find_last_of('\\') + 1);
+        for (int tries = 0; ok && !folder.empty() && tries < 100; ++tries) {
             SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            char text[MAX_PATH] = "";
+            TVITEMA item{};
+            item.mask = TVIF_TEXT;
+            item.hItem = TreeView_GetSelection(tree);
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            if (item.hItem != nullptr && SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
+                _stricmp(text, last.c_str()) == 0)
+                break;
+            Sleep(50);
+        }
         PostMessageA(browser, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
         answered_ = true;
     });

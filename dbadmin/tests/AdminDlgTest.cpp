@@ -5,6 +5,7 @@
 #include "dbadmin/Resource.h"
 #include "dbadmin/drive/DialogDriver.h"
 #include "dbadmin/tests/AdminFixture.h"
+#include "testenv/VexamDatabase.h"
 
 using admintest::Boxes;
 using admintest::Sql;
@@ -144,6 +145,31 @@ TEST_F(AdminDlgTest, InstallAndImportBuildTheAssetDatabase)
               std::string::npos)
         << ini;
     EXPECT_NE(ini.find("[Import]\r\nPath=" + sample + "\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(AdminDlgTest, UpgradeTakesADatabaseOfTheOldLayoutStepByStepToTheLast)
+{
+    admintest::DropDatabase("vexam");
+    testenv::vexam::BuildDatabase("vexam", testenv::vexam::LayoutFiles(5, 0));
+    EXPECT_EQ(Sql("vexam").Scalar("select _MAJOR * 100 + _MINOR from VERSION"), "500");
+    RunProgram("", [&](CAdminDlg& dialog) {
+        Connect(dialog);
+        Type(dialog, IDC_SCRIPT_PATH, admintest::ScriptFolder());
+        Type(dialog, IDC_DATABASE_NAME, "Vexam");
+        Click(dialog, IDC_UPGRADE);
+        Click(dialog, IDC_UPGRADE);
+        Click(dialog, IDOK);
+    });
+    const std::string scripts = admintest::ScriptFolder() + "\\";
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Successfully processed " + scripts + "UpGrd500\\UPGRADE.VXB",
+                                                       "Successfully processed " + scripts + "UpGrd510\\UPGRADE.VXB",
+                                                       "Database is fully up to date",
+                                                       "Database is fully up to date"}));
+    Sql vexam("vexam");
+    EXPECT_EQ(vexam.Scalar("select _MAJOR * 100 + _MINOR from VERSION"), "512");
+    EXPECT_EQ(vexam.Scalar("select count(*) from information_schema.columns where table_name = 'asset' and "
+                           "column_name = '_auddate'"),
+              "1");
 }
 
 TEST_F(AdminDlgTest, ALoginThatIsNoSuperuserIsRefused)

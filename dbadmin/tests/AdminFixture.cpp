@@ -4,6 +4,7 @@
 #include "odbc/SqlServerDialect.h"
 #include "odbc/Statement.h"
 #include "testenv/HostPaths.h"
+#include "testenv/VexamDatabase.h"
 
 namespace admintest {
 
@@ -14,7 +15,7 @@ std::string Server()
 
 std::string ScriptFolder()
 {
-    return testenv::WindowsPathOfHostPath(testenv::RequiredEnvironment("SERVORA_SCRIPT_FOLDER"));
+    return testenv::vexam::ScriptFolder();
 }
 
 std::string ConnectString(const std::string& database)
