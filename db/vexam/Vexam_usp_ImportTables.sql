@@ -13,7 +13,8 @@
 -- server host (/work/data); a UNC path or another drive cannot be reached.
 CREATE FUNCTION usp_ImportTables(folder text) RETURNS void AS $$
 DECLARE
-    dir text := btrim(folder, '"');
+    given text := btrim(folder, '"');
+    dir text := given;
     t record;
     file text;
     header text;
@@ -25,7 +26,7 @@ BEGIN
     END IF;
     dir := rtrim(replace(dir, '\', '/'), '/');
     IF dir !~ '^/' THEN
-        RAISE EXCEPTION 'The server cannot read the folder %: give a folder of the server''s own file system', folder;
+        RAISE EXCEPTION 'The server cannot read the folder %: give a folder of the server''s own file system', given;
     END IF;
 
     EXECUTE (SELECT 'TRUNCATE ' || string_agg(quote_ident(tablename), ', ') || ' RESTART IDENTITY'
@@ -45,8 +46,8 @@ BEGIN
     END LOOP;
 
     IF loaded = 0 THEN
-        RAISE EXCEPTION 'No exported table in %', folder;
+        RAISE EXCEPTION 'No exported table in %', given;
     END IF;
-    RAISE NOTICE '% tables imported from %', loaded, folder;
+    RAISE NOTICE '% tables imported from %', loaded, given;
 END
 $$ LANGUAGE plpgsql;

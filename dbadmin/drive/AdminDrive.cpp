@@ -92,10 +92,16 @@ int main(int argc, char** argv)
     }
     std::printf("%s:\n%s\n", iniPath.c_str(), FileText(iniPath).c_str());
     std::string logPath = iniPath.substr(0, iniPath.size() - 4) + ".LOG";
-    std::printf("%s (last run):\n", logPath.c_str());
+    // The trace of this run, each line cut to the width of a terminal.
+    std::printf("%s (this run, lines cut to 110 characters):\n", logPath.c_str());
     const std::string log = FileText(logPath);
     const auto start = log.rfind("-- SESSION STARTED");
-    std::printf("%s", log.substr(start == std::string::npos ? 0 : start).c_str());
+    std::istringstream lines(log.substr(start == std::string::npos ? 0 : start));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::printf("  %s%s\n", line.substr(0, 110).c_str(), line.size() > 110 ? "..." : "");
+    }
 
     auto shown = [&boxes](const std::string& text) {
         for (const auto& b : boxes)
@@ -103,7 +109,7 @@ int main(int argc, char** argv)
                 return true;
         return false;
     };
-    const bool ok = connected && shown("Successfully processed") && shown("IMPORT.VXB") &&
-                    shown("Database is fully up to date");
+    const bool ok = connected && shown("Successfully processed " + scripts + "\\INSTALL.VXB") &&
+                    shown("Successfully processed " + scripts + "\\IMPORT.VXB") && shown("Database is fully up to date");
     return ok ? 0 : 1;
 }
