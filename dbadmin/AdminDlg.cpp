@@ -114,17 +114,10 @@ void CAdminDlg::UpdateControls()
         ::EnableWindow(::GetDlgItem(m_hWnd, id), connected);
 }
 
-CString CAdminDlg::GetServerText()
+CString CAdminDlg::ControlText(int id)
 {
     CString text;
-    GetDlgItem(IDC_SERVER)->GetWindowText(text);
-    return text;
-}
-
-CString CAdminDlg::GetScriptPathText()
-{
-    CString text;
-    GetDlgItem(IDC_SCRIPT_PATH)->GetWindowText(text);
+    GetDlgItem(id)->GetWindowText(text);
     return text;
 }
 

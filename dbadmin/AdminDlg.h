@@ -38,9 +38,9 @@ protected:
 
     // AdminView
     void TakeControlValues() override { UpdateData(TRUE); }
-    CString GetServerText() override;
+    CString GetServerText() override { return ControlText(1000); }
     void SetServerText(const CString& text) override { SetDlgItemText(1000, text); }
-    CString GetScriptPathText() override;
+    CString GetScriptPathText() override { return ControlText(1004); }
     void SetScriptPathText(const CString& text) override { SetDlgItemText(1004, text); }
     void SetDatabasePathText(const CString& text) override { SetDlgItemText(1006, text); }
     void ConnectionChanged() override;
@@ -49,6 +49,8 @@ protected:
     BOOL BrowseForFolder(const char* title, char* path) override;
 
 private:
+    CString ControlText(int id);
+
     AdminForm m_form;
     HICON m_hIcon;
     std::unique_ptr<CWaitCursor> m_wait;  // while an action runs

@@ -17,18 +17,6 @@ void Warn(LPCTSTR text)
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The folder of the running program, ending in a backslash.
-CString ProgramFolder()
-{
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char drive[_MAX_DRIVE], directory[_MAX_DIR], name[_MAX_FNAME], extension[_MAX_EXT];
-    _splitpath(path, drive, directory, name, extension);
-    CString folder;
-    folder.Format("%s%s", drive, directory);
-    return folder;
-}
-
 // Marks the busy state for the lifetime of the object.
 class Busy {
 public:
@@ -54,7 +42,7 @@ void AdminForm::LoadSettings()
 {
     m_settings.SetSection("General");
     m_strServer = m_settings.GetString("Server", "");
-    m_strScriptPath = m_settings.GetString("Script Path", ProgramFolder());
+    m_strScriptPath = m_settings.GetString("Script Path", GetExecutableFolder());
     m_strDatabasePath = m_settings.GetString("Database Path", "");
     m_strDatabaseName = m_settings.GetString("Database Name", "");
 }
