@@ -88,6 +88,51 @@ TEST_F(AdminDlgTest, ConnectEnablesTheDialogAndDisconnectDisablesIt)
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+TEST_F(AdminDlgTest, TheDialogsControlsStandWhereTheResourcePutsThem)
+{
+    RunProgram("", [&](CAdminDlg& dialog) {
+        struct Control {
+            int id;
+            const char* caption;  // nullptr: an edit box or the list
+            RECT units;           // x, y, width, height in dialog units
+        };
+        const Control controls[] = {
+            {IDC_SERVER, nullptr, {65, 19, 75, 14}},        {IDC_CONNECT, "Connect", {140, 19, 50, 14}},
+            {IDC_SCRIPT_PATH, nullptr, {65, 39, 105, 14}},  {IDC_BROWSE, "...", {170, 39, 20, 14}},
+            {IDC_DATABASE_PATH, nullptr, {65, 59, 105, 14}}, {IDC_FIND, "Find", {170, 59, 20, 14}},
+            {IDC_DATABASE_NAME, nullptr, {65, 79, 105, 14}}, {IDC_INSTALL, "Install", {215, 19, 40, 14}},
+            {IDC_IMPORT, "Import", {215, 39, 40, 14}},      {IDC_UPGRADE, "Upgrade", {215, 59, 40, 14}},
+            {IDOK, "Close", {215, 79, 40, 14}},             {IDC_OUTPUT, nullptr, {13, 114, 322, 105}},
+        };
+        for (const auto& c : controls) {
+            // Mapped as the dialog manager maps them: place and size apart.
+            RECT mapped = c.units;
+            MapDialogRect(dialog.m_hWnd, &mapped);
+            RECT expected{mapped.left, mapped.top, mapped.left + mapped.right, mapped.top + mapped.bottom};
+            RECT actual;
+            GetWindowRect(GetDlgItem(dialog.m_hWnd, c.id), &actual);
+            MapWindowPoints(nullptr, dialog.m_hWnd, reinterpret_cast<POINT*>(&actual), 2);
+            EXPECT_TRUE(EqualRect(&expected, &actual))
+                << c.id << ": " << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom
+                << " for " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom;
+            if (c.caption) {
+                EXPECT_EQ(Text(dialog, c.id), c.caption) << c.id;
+            }
+        }
+        RECT client{0, 0, 349, 234}, actual;
+        MapDialogRect(dialog.m_hWnd, &client);
+        GetClientRect(dialog.m_hWnd, &actual);
+        EXPECT_TRUE(EqualRect(&client, &actual));
+        EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog.m_hWnd, IDC_OUTPUT), GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+        // The icon, big and small, and while the dialog is dragged minimised.
+        const HICON icon = reinterpret_cast<HICON>(SendMessageA(dialog.m_hWnd, WM_GETICON, ICON_BIG, 0));
+        EXPECT_NE(icon, nullptr);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(dialog.m_hWnd, WM_GETICON, ICON_SMALL, 0)), icon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(dialog.m_hWnd, WM_QUERYDRAGICON, 0, 0)), icon);
+        Click(dialog, IDOK);
+    });
+}
+
 TEST_F(AdminDlgTest, InstallAndImportBuildTheAssetDatabase)
 {
     admintest::DropDatabase("vexam");
