@@ -18,7 +18,8 @@ std::mutex guard;
 template <class F>
 F Real(const char* name)
 {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("odbc32.dll"), name)));
+    // FARPROC to the entry's own type: both are function pointers.
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("odbc32.dll"), name)));
 }
 
 }  // namespace
