@@ -231,7 +231,9 @@ TEST_F(SqlDatabase, ProcedureOutputReachesTheCaller)
 {
     admin.Run("DELETE FROM HISTORY");
     for (int i = 0; i < 3; ++i)
-        admin.Run("INSERT INTO HISTORY (_ASSET, _DATE, _CODE) VALUES (9, '2001-01-0" + std::to_string(i + 1) + "', 4)");
+        admin.Run(SqlFormat("INSERT INTO HISTORY (_ASSET, _DATE, _CODE) VALUES (9, %s, 4)",
+                            {SqlDate(CTime(2001, 1, i + 1, 0, 0, 0))})
+                      .GetString());
     int purged = -1;
     db.CallProcOut("usp_PurgeAssetHist", SqlFormat("%d,%s,%d,%d", {9, SqlDate(CTime(2001, 1, 3, 0, 0, 0)), 0, 0}),
                    purged);
