@@ -1,5 +1,4 @@
-// SQL Server's texts on the test PostgreSQL server (a server with a master
-// database, as the administration tool meets it) and on SQLite, which must
+// SQL Server's texts on the test PostgreSQL server and on SQLite, which must
 // receive them unchanged.
 #include "odbc/DriverPath.h"
 #include "odbc/SqlServerDialect.h"
@@ -37,7 +36,7 @@ protected:
     static void SetUpTestSuite()
     {
         Connection c;
-        ASSERT_TRUE(ConnectAsSqlServerClient(c, "Driver=SQL Server;Server=" + Server() + ";Database=master",
+        ASSERT_TRUE(ConnectAsSqlServerClient(c, "Driver=SQL Server;Server=" + Server() + ";Database=vexam",
                                              Connection::Prompt::Never, nullptr));
         Statement(c).ExecDirect("CREATE DATABASE other");
         Statement(c).ExecDirect("CREATE ROLE clerk LOGIN");
@@ -49,7 +48,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(ConnectAsSqlServerClient(connection, "Driver=SQL Server;Server=" + Server() + ";Database=master",
+        ASSERT_TRUE(ConnectAsSqlServerClient(connection, "Driver=SQL Server;Server=" + Server() + ";Database=vexam",
                                              Connection::Prompt::Never, nullptr));
     }
 
@@ -70,7 +69,7 @@ TEST(SqlServerDialectText, PartsOfEachText)
         const char* rest;
     };
     const Case cases[] = {
-        {"use master", Kind::Use, "master", ""},
+        {"use vexam", Kind::Use, "vexam", ""},
         {"USE Vexam;", Kind::Use, "vexam", ""},
         {"use [Vexam]", Kind::Use, "vexam", ""},
         {"use", Kind::Other, "", ""},
@@ -110,7 +109,7 @@ TEST(SqlServerDialectText, ConnectionStringAttributes)
 TEST_F(PostgreSqlDialect, ServerWithPortConnectsAndIsShownInSqlServersForm)
 {
     EXPECT_TRUE(IsPostgreSqlServer(connection));
-    EXPECT_EQ(Database(), "master");
+    EXPECT_EQ(Database(), "vexam");
     EXPECT_EQ(ConnectionStringAttribute(SqlServerCompletedConnectionString(connection), "SERVER"), Server());
 }
 
@@ -130,7 +129,7 @@ TEST_F(PostgreSqlDialect, UseReconnectsTheSameHandleWithTheSameLogin)
         {"use other", SQL_SUCCESS_WITH_INFO, "other", "01000", 5701, "Changed database context to 'other'."},
         {"use NoSuchDb", SQL_ERROR, "other", "08004", 911,
          "Database 'nosuchdb' does not exist. Make sure that the name is entered correctly."},
-        {"use master", SQL_SUCCESS_WITH_INFO, "master", "01000", 5701, "Changed database context to 'master'."},
+        {"use vexam", SQL_SUCCESS_WITH_INFO, "vexam", "01000", 5701, "Changed database context to 'vexam'."},
     };
     for (const auto& c : cases) {
         DialectStatement s(connection);
@@ -148,7 +147,7 @@ TEST_F(PostgreSqlDialect, UseReconnectsTheSameHandleWithTheSameLogin)
 
     // The login stays, and statements commit on their own again.
     Connection clerk;
-    ASSERT_TRUE(ConnectAsSqlServerClient(clerk, "Driver=SQL Server;Server=" + Server() + ";UID=clerk;Database=master",
+    ASSERT_TRUE(ConnectAsSqlServerClient(clerk, "Driver=SQL Server;Server=" + Server() + ";UID=clerk;Database=vexam",
                                          Connection::Prompt::Never, nullptr));
     DialectStatement use(clerk);
     ASSERT_EQ(use.ExecDirect("use other"), SQL_SUCCESS_WITH_INFO);
@@ -215,13 +214,13 @@ TEST_F(PostgreSqlDialect, TableOfADatabaseReadsThatDatabase)
         SQLGetData(s.Handle(), 1, SQL_C_LONG, &major, 0, nullptr);
         SQLGetData(s.Handle(), 2, SQL_C_LONG, &minor, 0, nullptr);
         EXPECT_EQ(major * 100 + minor, 512) << text;
-        EXPECT_EQ(Database(), "master");  // the connection stays where it was
+        EXPECT_EQ(Database(), "vexam");  // the connection stays where it was
         // The next statement runs on the connection again.
         ASSERT_EQ(s.ExecDirect("select current_database()"), SQL_SUCCESS);
         char name[64] = {};
         ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(s.Handle())));
         SQLGetData(s.Handle(), 1, SQL_C_CHAR, name, sizeof name, nullptr);
-        EXPECT_STREQ(name, "master");
+        EXPECT_STREQ(name, "vexam");
     }
     // The current database's own table is read on the connection.
     DialectStatement use(connection);
@@ -247,7 +246,7 @@ TEST(SqliteDialect, OtherServersReceiveTheTextsUnchanged)
         const char* token;  // SQLite's syntax error names the token it met
     };
     const Case cases[] = {
-        {"use master", "near \"use\""},
+        {"use vexam", "near \"use\""},
         {"drop procedure usp_CheckAccess", "near \"procedure\""},
         {"{call sp_executesql(N'create table z (a)')}", "near \"sp_executesql\""},
         {"select a from main.dbo.t", "near \".\""},
