@@ -148,17 +148,10 @@ void AdminForm::OnFindMasterPath()
     CScriptRunner runner(&m_database);
     if (!runner.Run(m_strScriptPath, m_strScriptPath, "MasterPath", m_view.GetOutputList()))
         return;
-    DialectStatement statement(m_database.OdbcConnection());
-    char path[261] = "";
-    SQLLEN length = 0;
-    SQLBindParameter(statement.Handle(), 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 260, 0, path, sizeof path,
-                     &length);
-    const char* call = "{call usp_GetMasterDBPath(?)}";
-    CScriptRunner::LogStatement(call);
-    const SQLRETURN rc =
-        CScriptRunner::DrainResults(statement, statement.ExecDirect(call), m_view.GetOutputList());
-    if (rc == SQL_SUCCESS) {
-        m_strDatabasePath = length == SQL_NULL_DATA ? "" : path;
+    platform::odbc::Call call(m_database.OdbcConnection(), "{call usp_GetMasterDBPath(?)}");
+    call.Out<std::string>(260);
+    if (CScriptRunner::RunCall(call, m_view.GetOutputList()) == SQL_SUCCESS) {
+        m_strDatabasePath = call.Output<std::string>(1).value_or("").c_str();
         m_view.SetDatabasePathText(m_strDatabasePath);
     }
 }
@@ -241,21 +234,16 @@ BOOL AdminForm::RunCheckAccess()
             return 0;
         }
     }
-    DialectStatement statement(m_database.OdbcConnection());
-    // Refusing until the procedure has answered: an output that never
-    // arrives must not read as access.
-    SQLINTEGER access = 1;
-    SQLLEN length = SQL_NULL_DATA;
-    SQLBindParameter(statement.Handle(), 1, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &access, 0, &length);
-    const char* call = "{call usp_CheckAccess(?)}";
-    CScriptRunner::LogStatement(call);
-    // Outputs are complete once every result has been read.
-    const SQLRETURN rc = CScriptRunner::DrainResults(statement, statement.ExecDirect(call), m_view.GetOutputList());
+    // Every result is drained before the output is read, and an output the
+    // procedure never delivered reads as none: only an answer of 0 allows.
+    platform::odbc::Call call(m_database.OdbcConnection(), "{call usp_CheckAccess(?)}");
+    call.Out<int>();
+    const SQLRETURN rc = CScriptRunner::RunCall(call, m_view.GetOutputList());
     if (rc != SQL_SUCCESS) {
         Warn("Error running CheckAccess");
         return 0;
     }
-    if (length == SQL_NULL_DATA || access != 0) {
+    if (call.Output<int>(1).value_or(1) != 0) {
         Warn("The logged-on user must be a member of the 'sysadmin' role to execute this task");
         return 0;
     }

@@ -227,12 +227,21 @@ void CScriptRunner::ReportDiagnostics(DialectStatement& statement, CListCtrlEx* 
 {
     if (list == nullptr)
         return;
-    CLogFile log(13);
+    std::vector<platform::odbc::Diagnostic> records;
     platform::odbc::Diagnostic record;
-    for (SQLSMALLINT number = 1; statement.GetDiagRec(number, record) == SQL_SUCCESS; ++number) {
+    for (SQLSMALLINT number = 1; statement.GetDiagRec(number, record) == SQL_SUCCESS; ++number)
+        records.push_back(record);
+    ReportDiagnostics(records, list);
+}
+
+void CScriptRunner::ReportDiagnostics(const std::vector<platform::odbc::Diagnostic>& records, CListCtrlEx* list)
+{
+    if (list == nullptr)
+        return;
+    CLogFile log(13);
+    for (const auto& record : records) {
         CString message = record.message.substr(0, 1023).c_str();
-        const BOOL shown = IsReportable(message);
-        if (shown) {
+        if (IsReportable(message)) {
             const int row = list->InsertItem(list->GetItemCount(), message);
             list->SetItemText(row, 1, record.sqlState.substr(0, 5).c_str());
             CString native;
@@ -242,6 +251,20 @@ void CScriptRunner::ReportDiagnostics(DialectStatement& statement, CListCtrlEx* 
         log.Write(CString("SQL MSG : ") + message, TRUE, TRUE);
     }
     list->AutoSizeColumns(1);
+}
+
+SQLRETURN CScriptRunner::RunCall(platform::odbc::Call& call, CListCtrlEx* list)
+{
+    LogStatement(call.Text().c_str());
+    try {
+        const SQLRETURN rc = call.Run();
+        if (rc != SQL_SUCCESS)
+            ReportDiagnostics(call.Diagnostics(), list);
+        return rc;
+    } catch (const platform::odbc::Error& e) {
+        ReportDiagnostics(e.Diagnostics(), list);
+        return e.ReturnCode();
+    }
 }
 
 BOOL CScriptRunner::IsReportable(CString& message)

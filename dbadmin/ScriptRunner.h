@@ -20,7 +20,10 @@
 #include "lib/GrowArray.h"
 #include "mfc/CDatabase.h"
 #include "mfc/CStdioFile.h"
+#include "odbc/Call.h"
 #include "odbc/SqlServerDialect.h"
+
+#include <vector>
 
 class CScriptRunner : public CStdioFile {
 public:
@@ -44,6 +47,10 @@ public:
     // Lists the statement's diagnostic records (nothing without a list);
     // each is written to the trace log.
     static void ReportDiagnostics(platform::odbc::DialectStatement& statement, CListCtrlEx* list);
+    static void ReportDiagnostics(const std::vector<platform::odbc::Diagnostic>& records, CListCtrlEx* list);
+    // Runs a call (every result drained before its outputs are read) and
+    // lists its records unless it answered SQL_SUCCESS; answers its code.
+    static SQLRETURN RunCall(platform::odbc::Call& call, CListCtrlEx* list);
     // Reports the records of an execution that answered rc (unless it was
     // SQL_SUCCESS), then walks and reports every further result. Answers rc,
     // or the code of a later result that failed.

@@ -78,6 +78,13 @@ TEST_F(AdminDlgTest, ConnectEnablesTheDialogAndDisconnectDisablesIt)
         for (int id : kSettingsAndActions)
             EXPECT_TRUE(Enabled(dialog, id)) << id;
 
+        // Install without a database path: the warning alone, no script run.
+        Click(dialog, IDC_INSTALL);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].text.rfind("You must specify a remote data path.", 0), 0u);
+        EXPECT_EQ(boxes.shown[1].owner, dialog.m_hWnd);
+        EXPECT_EQ(dialog.m_lstOutput.GetColumnCount(), 0);
+
         Click(dialog, IDC_CONNECT);
         EXPECT_EQ(Text(dialog, IDC_CONNECT), "Connect");
         EXPECT_FALSE(dialog.GetForm().IsConnected());
@@ -85,7 +92,7 @@ TEST_F(AdminDlgTest, ConnectEnablesTheDialogAndDisconnectDisablesIt)
             EXPECT_FALSE(Enabled(dialog, id)) << id;
         Click(dialog, IDOK);
     });
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
 TEST_F(AdminDlgTest, TheDialogsControlsStandWhereTheResourcePutsThem)
