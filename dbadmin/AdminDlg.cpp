@@ -8,9 +8,8 @@
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 CAdminDlg::CAdminDlg(CIniFile& settings, CWnd* pParent)
-    : CDialog(IDD_ADMIN_DIALOG, pParent), m_form(settings, *this), m_hIcon(AfxGetApp() != nullptr
-                                                                              ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
-                                                                              : nullptr)
+    : CDialog(IDD_ADMIN_DIALOG, pParent), m_form(settings, *this),
+      m_hIcon(AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr)
 {
     if (m_hIcon == nullptr)
         m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));

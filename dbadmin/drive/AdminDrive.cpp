@@ -110,6 +110,7 @@ int main(int argc, char** argv)
         return false;
     };
     const bool ok = connected && shown("Successfully processed " + scripts + "\\INSTALL.VXB") &&
-                    shown("Successfully processed " + scripts + "\\IMPORT.VXB") && shown("Database is fully up to date");
+                    shown("Successfully processed " + scripts + "\\IMPORT.VXB") &&
+                    shown("Database is fully up to date");
     return ok ? 0 : 1;
 }

@@ -13,8 +13,8 @@ using namespace tabrixdrive;
 
 namespace {
 
-const int kSettingsAndActions[] = {IDC_SCRIPT_PATH, IDC_BROWSE,  IDC_DATABASE_PATH, IDC_FIND, IDC_DATABASE_NAME,
-                                   IDC_INSTALL,     IDC_IMPORT,  IDC_UPGRADE,       IDC_OUTPUT};
+const int kSettingsAndActions[] = {IDC_SCRIPT_PATH, IDC_BROWSE, IDC_DATABASE_PATH, IDC_FIND,  IDC_DATABASE_NAME,
+                                   IDC_INSTALL,     IDC_IMPORT, IDC_UPGRADE,       IDC_OUTPUT};
 
 class AdminDlgTest : public ::testing::Test {
 protected:
@@ -36,7 +36,10 @@ protected:
         Type(dialog, IDC_SERVER, server);
         Click(dialog, IDC_CONNECT);
     }
-    std::string Ini() { return testenv::FileExists(folder / "Tabrix2.INI") ? testenv::ReadFile(folder / "Tabrix2.INI") : ""; }
+    std::string Ini()
+    {
+        return testenv::FileExists(folder / "Tabrix2.INI") ? testenv::ReadFile(folder / "Tabrix2.INI") : "";
+    }
 
     testenv::TestFolder folder;
     Boxes boxes;
@@ -104,12 +107,18 @@ TEST_F(AdminDlgTest, TheDialogsControlsStandWhereTheResourcePutsThem)
             RECT units;           // x, y, width, height in dialog units
         };
         const Control controls[] = {
-            {IDC_SERVER, nullptr, {65, 19, 75, 14}},        {IDC_CONNECT, "Connect", {140, 19, 50, 14}},
-            {IDC_SCRIPT_PATH, nullptr, {65, 39, 105, 14}},  {IDC_BROWSE, "...", {170, 39, 20, 14}},
-            {IDC_DATABASE_PATH, nullptr, {65, 59, 105, 14}}, {IDC_FIND, "Find", {170, 59, 20, 14}},
-            {IDC_DATABASE_NAME, nullptr, {65, 79, 105, 14}}, {IDC_INSTALL, "Install", {215, 19, 40, 14}},
-            {IDC_IMPORT, "Import", {215, 39, 40, 14}},      {IDC_UPGRADE, "Upgrade", {215, 59, 40, 14}},
-            {IDOK, "Close", {215, 79, 40, 14}},             {IDC_OUTPUT, nullptr, {13, 114, 322, 105}},
+            {IDC_SERVER, nullptr, {65, 19, 75, 14}},
+            {IDC_CONNECT, "Connect", {140, 19, 50, 14}},
+            {IDC_SCRIPT_PATH, nullptr, {65, 39, 105, 14}},
+            {IDC_BROWSE, "...", {170, 39, 20, 14}},
+            {IDC_DATABASE_PATH, nullptr, {65, 59, 105, 14}},
+            {IDC_FIND, "Find", {170, 59, 20, 14}},
+            {IDC_DATABASE_NAME, nullptr, {65, 79, 105, 14}},
+            {IDC_INSTALL, "Install", {215, 19, 40, 14}},
+            {IDC_IMPORT, "Import", {215, 39, 40, 14}},
+            {IDC_UPGRADE, "Upgrade", {215, 59, 40, 14}},
+            {IDOK, "Close", {215, 79, 40, 14}},
+            {IDC_OUTPUT, nullptr, {13, 114, 322, 105}},
         };
         for (const auto& c : controls) {
             // Mapped as the dialog manager maps them: place and size apart.
@@ -213,10 +222,10 @@ TEST_F(AdminDlgTest, UpgradeTakesADatabaseOfTheOldLayoutStepByStepToTheLast)
         Click(dialog, IDOK);
     });
     const std::string scripts = admintest::ScriptFolder() + "\\";
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Successfully processed " + scripts + "UpGrd500\\UPGRADE.VXB",
-                                                       "Successfully processed " + scripts + "UpGrd510\\UPGRADE.VXB",
-                                                       "Database is fully up to date",
-                                                       "Database is fully up to date"}));
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"Successfully processed " + scripts + "UpGrd500\\UPGRADE.VXB",
+                                        "Successfully processed " + scripts + "UpGrd510\\UPGRADE.VXB",
+                                        "Database is fully up to date", "Database is fully up to date"}));
     Sql vexam("vexam");
     EXPECT_EQ(vexam.Scalar("select _MAJOR * 100 + _MINOR from VERSION"), "512");
     EXPECT_EQ(vexam.Scalar("select count(*) from information_schema.columns where table_name = 'asset' and "
@@ -288,10 +297,13 @@ TEST_F(AdminDlgTest, TheTraceSwitchAndTheSettingsWrittenAtExit)
 TEST_F(AdminDlgTest, SettingsThatCannotBeWrittenAreReportedAndTheProgramEnds)
 {
     const std::string ini = folder / "missing\\folder\\Tabrix2.INI";
-    const int code = RunProgram("", [&](CAdminDlg& dialog) {
-        Type(dialog, IDC_SERVER, "somewhere");
-        Click(dialog, IDOK);
-    }, ini);
+    const int code = RunProgram(
+        "",
+        [&](CAdminDlg& dialog) {
+            Type(dialog, IDC_SERVER, "somewhere");
+            Click(dialog, IDOK);
+        },
+        ini);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text.rfind("The settings could not be saved to " + ini + ".", 0), 0u)

@@ -132,8 +132,8 @@ TEST_F(AdminFormTest, AStepThatLeavesTheVersionEndsTheUpgrade)
     MakeStep(500, 500);
     form.OnUpgrade();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, "The upgrade in " + (folder / "UpGrd500") +
-                                       " did not raise the database version (still 5.00)");
+    EXPECT_EQ(boxes.shown[1].text,
+              "The upgrade in " + (folder / "UpGrd500") + " did not raise the database version (still 5.00)");
     EXPECT_EQ(boxes.shown[1].style & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
     EXPECT_FALSE(view.busy);
 }

@@ -77,7 +77,8 @@ TEST_F(ScriptRunnerTest, CommentsAndBlankLinesAloneSucceed)
 
 TEST_F(ScriptRunnerTest, AnInvalidCommandStopsTheRunAfterTheLinesBefore)
 {
-    EXPECT_FALSE(Run("ExecSP,master,usp_say,one\nexecsp,MASTER,usp_say,two\nRunIt,master,x\nExecSP,master,usp_say,four\n"));
+    EXPECT_FALSE(
+        Run("ExecSP,master,usp_say,one\nexecsp,MASTER,usp_say,two\nRunIt,master,x\nExecSP,master,usp_say,four\n"));
     EXPECT_EQ(Said(), (std::vector<std::string>{"one", "two"}));
     ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Error reading batch file\n\nInvalid command 'RunIt'"});
     EXPECT_EQ(boxes.shown[0].style & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
@@ -144,7 +145,8 @@ TEST_F(ScriptRunnerTest, EveryResultOfABatchIsReportedAndAFailureStopsTheRun)
     EXPECT_NE(rows[2][0].find("relation \"nosuch\" does not exist"), std::string::npos) << rows[2][0];
     // A batch is one transaction: its first statement is undone with it.
     EXPECT_EQ(Said(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error processing " + Script() + "\n\nSQL Error code -1 on Line 2"});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Error processing " + Script() + "\n\nSQL Error code -1 on Line 2"});
     EXPECT_EQ(Logged("SQL MSG : NOTICE: third").size(), 1u);
 }
 

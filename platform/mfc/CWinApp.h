@@ -30,8 +30,8 @@ public:
     HINSTANCE m_hInstance = nullptr;
     LPTSTR m_lpCmdLine = nullptr;  // the command line after the program's name
     int m_nCmdShow = SW_SHOWNORMAL;
-    CWnd* m_pMainWnd = nullptr;    // the window that owns the program's boxes
-    LPCTSTR m_pszAppName;          // the program's name
+    CWnd* m_pMainWnd = nullptr;  // the window that owns the program's boxes
+    LPCTSTR m_pszAppName;        // the program's name
 };
 
 // The program's application object; null before it is made.

@@ -88,8 +88,8 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
         return FALSE;
     Attach(hWnd);
     PreSubclassWindow();
-    m_pfnSuper = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    m_pfnSuper =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     return TRUE;
 }
 
@@ -113,10 +113,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (m_hWnd != nullptr)
         return FALSE;
     const HWND parent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
-    const HWND hWnd = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                                        rect.right - rect.left, rect.bottom - rect.top, parent,
-                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
-                                        ::GetModuleHandleA(nullptr), nullptr);
+    const HWND hWnd =
+        ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), ::GetModuleHandleA(nullptr), nullptr);
     if (hWnd == nullptr)
         return FALSE;
     if (!SubclassWindow(hWnd)) {
@@ -234,7 +234,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
     CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
-    return lParam != 0 && child != nullptr && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &result);
+    return lParam != 0 && child != nullptr && child != this &&
+           child->OnChildNotify(WM_COMMAND, wParam, lParam, &result);
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -45,7 +45,8 @@ bool IsName(const std::string& text)
 // A name as SQL Server writes it: plain, in brackets or in double quotes.
 std::string Unbracket(const std::string& name)
 {
-    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+    if (name.size() >= 2 &&
+        ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
         return name.substr(1, name.size() - 2);
     return name;
 }
@@ -180,7 +181,8 @@ std::vector<Attribute> Attributes(const std::string& text)
         const size_t equals = text.find('=', i);
         const size_t semicolon = text.find(';', i);
         if (equals == std::string::npos || (semicolon != std::string::npos && semicolon < equals)) {
-            const std::string rest = Trim(text.substr(i, semicolon == std::string::npos ? std::string::npos : semicolon - i));
+            const std::string rest =
+                Trim(text.substr(i, semicolon == std::string::npos ? std::string::npos : semicolon - i));
             if (!rest.empty())
                 attributes.push_back({rest, "", false});
             if (semicolon == std::string::npos)
@@ -349,8 +351,8 @@ bool IsPostgreSqlServer(Connection& connection)
     }
 }
 
-bool ConnectAsSqlServerClient(Connection& connection, const std::string& connectionString,
-                              Connection::Prompt prompt, SQLHWND window)
+bool ConnectAsSqlServerClient(Connection& connection, const std::string& connectionString, Connection::Prompt prompt,
+                              SQLHWND window)
 {
     std::string text = connectionString;
     const std::string server = ConnectionStringAttribute(text, "SERVER");
@@ -446,8 +448,8 @@ SQLRETURN DialectStatement::ExecDirect(const std::string& text)
             return RunOn(connection_, parsed.text);
         auto other = std::make_unique<Connection>();
         try {
-            other->Connect(WithConnectionStringAttribute(connection_.CompletedConnectionString(), "DATABASE",
-                                                         parsed.name));
+            other->Connect(
+                WithConnectionStringAttribute(connection_.CompletedConnectionString(), "DATABASE", parsed.name));
         } catch (const Error& e) {
             own_ = e.Diagnostics();
             sent_.clear();
@@ -487,9 +489,10 @@ SQLRETURN DialectStatement::Use(const std::string& database)
         SQLSetConnectAttr(connection_.Handle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(autocommit), 0);
         Allocate(connection_);
         if (!changed) {
-            own_.insert(own_.begin(), Diagnostic{"08004", 911,
-                                                 "Database '" + database +
-                                                     "' does not exist. Make sure that the name is entered correctly."});
+            own_.insert(own_.begin(),
+                        Diagnostic{"08004", 911,
+                                   "Database '" + database +
+                                       "' does not exist. Make sure that the name is entered correctly."});
             return SQL_ERROR;
         }
     }

@@ -44,8 +44,8 @@ bool IsPostgreSqlServer(Connection& connection);
 // as SQL Server's client does: when the connection string names a driver
 // whose library is PostgreSQL's, the value reaches it as Server=host and
 // Port=port. Any other driver gets the string unchanged.
-bool ConnectAsSqlServerClient(Connection& connection, const std::string& connectionString,
-                              Connection::Prompt prompt, SQLHWND window);
+bool ConnectAsSqlServerClient(Connection& connection, const std::string& connectionString, Connection::Prompt prompt,
+                              SQLHWND window);
 
 // The connection string the driver completed, with a PostgreSQL server's
 // Server value written as SQL Server's client writes it ("host,port") when

@@ -161,7 +161,8 @@ TEST_F(PostgreSqlDialect, UseReconnectsTheSameHandleWithTheSameLogin)
 
 TEST_F(PostgreSqlDialect, DropProcedureDropsTheRoutineOfThatName)
 {
-    Statement(connection).ExecDirect("CREATE FUNCTION usp_twice(OUT n integer) AS $$ BEGIN n := 2; END $$ LANGUAGE plpgsql");
+    Statement(connection)
+        .ExecDirect("CREATE FUNCTION usp_twice(OUT n integer) AS $$ BEGIN n := 2; END $$ LANGUAGE plpgsql");
     Statement(connection).ExecDirect("CREATE PROCEDURE usp_proc() AS $$ BEGIN END $$ LANGUAGE plpgsql");
     struct Case {
         const char* text;
@@ -206,7 +207,8 @@ TEST_F(PostgreSqlDialect, ExecuteSqlRunsTheTextAsOneBatch)
 
 TEST_F(PostgreSqlDialect, TableOfADatabaseReadsThatDatabase)
 {
-    for (const char* text : {"select _MAJOR,_MINOR from Other.dbo.VERSION", "select _major, _minor from other.DBO.version"}) {
+    for (const char* text :
+         {"select _MAJOR,_MINOR from Other.dbo.VERSION", "select _major, _minor from other.DBO.version"}) {
         DialectStatement s(connection);
         ASSERT_EQ(s.ExecDirect(text), SQL_SUCCESS) << text;
         ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(s.Handle())));
@@ -237,8 +239,8 @@ TEST(SqliteDialect, OtherServersReceiveTheTextsUnchanged)
 {
     testenv::TestFolder folder;
     Connection connection;
-    connection.Connect("Driver={SQLite3 ODBC Driver};Database=" +
-                       ConnectionStringValue(DriverFilePath(folder / "t.db")) + ";");
+    connection.Connect(
+        "Driver={SQLite3 ODBC Driver};Database=" + ConnectionStringValue(DriverFilePath(folder / "t.db")) + ";");
     EXPECT_FALSE(IsPostgreSqlServer(connection));
     Statement(connection).ExecDirect("CREATE TABLE t (a integer)");
     struct Case {
