@@ -19,6 +19,10 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD)
     auto script = std::move(pendingScript);
     pendingScript = nullptr;
     script(*dialog);
+    // A script that stopped early (a failed check) leaves the dialog open:
+    // it is cancelled, so that the program still ends.
+    if (dialog->m_hWnd != nullptr)
+        dialog->EndDialog(IDCANCEL);
 }
 
 BOOL CALLBACK NoteBrowser(HWND window, LPARAM param)

@@ -15,7 +15,8 @@
 namespace tabrixdrive {
 
 // Runs script once, inside the modal loop of the application's main dialog
-// (AfxGetMainWnd), as soon as it exists. Call before the dialog runs.
+// (AfxGetMainWnd), as soon as it exists; a dialog the script leaves open is
+// cancelled after it. Call before the dialog runs.
 void WhenDialogShows(std::function<void(CAdminDlg&)> script);
 
 void Type(CWnd& dialog, int id, const std::string& text);
