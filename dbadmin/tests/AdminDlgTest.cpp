@@ -154,7 +154,8 @@ TEST_F(AdminDlgTest, InstallAndImportBuildTheAssetDatabase)
     admintest::DropDatabase("vexam");
     boxes.yesByDefault = true;  // the import's questions
     bool busyDuringInstall = false;
-    const std::string sample = admintest::ScriptFolder() + "\\sample";
+    const admintest::ServerReadableCopy copy(admintest::ScriptFolder() + "\\sample");
+    const std::string sample = copy.Path();
     RunProgram("", [&](CAdminDlg& dialog) {
         Connect(dialog);
         Type(dialog, IDC_SCRIPT_PATH, admintest::ScriptFolder());

@@ -6,6 +6,8 @@
 #include "testenv/HostPaths.h"
 #include "testenv/VexamDatabase.h"
 
+#include <cstdio>
+
 namespace admintest {
 
 std::string Server()
@@ -49,6 +51,28 @@ std::string Scalar(platform::odbc::Connection& c, const std::string& sql)
 std::string Sql::Scalar(const std::string& sql)
 {
     return admintest::Scalar(connection, sql);
+}
+
+ServerReadableCopy::ServerReadableCopy(const std::string& folder)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "servora-import-%lu-%lu", GetCurrentProcessId(), GetTickCount());
+    path_ = testenv::WindowsPathOfHostPath(std::string("/tmp/") + name);
+    testenv::MakeFolders(path_);
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            testenv::CopyFileTo(folder + "\\" + found.cFileName, path_ + "\\" + found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+ServerReadableCopy::~ServerReadableCopy()
+{
+    testenv::RemoveTree(path_);
 }
 
 void DropDatabase(const std::string& name)

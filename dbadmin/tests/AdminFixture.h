@@ -33,6 +33,21 @@ public:
     platform::odbc::Connection connection;
 };
 
+// A copy of a folder's files where the test server's own user can read them
+// (below the host's /tmp): the server reads an import folder itself, and the
+// source tree may lie where only its owner reads. Removed with the object.
+class ServerReadableCopy {
+public:
+    explicit ServerReadableCopy(const std::string& folder);
+    ~ServerReadableCopy();
+    ServerReadableCopy(const ServerReadableCopy&) = delete;
+    ServerReadableCopy& operator=(const ServerReadableCopy&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Drops the asset database vexam (and others named) when present.
 void DropDatabase(const std::string& name);
 
