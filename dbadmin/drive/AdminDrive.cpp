@@ -59,6 +59,10 @@ int main(int argc, char** argv)
     {
         CAdminApp app;
         iniPath = app.m_settings.GetPath().GetString();
+        // The folder browser opens at the folder of the last import: let it
+        // be this one, as the browser here reaches another folder only from
+        // a fresh tree.
+        app.m_settings.SetSectionString("Import", "Path", import.c_str());
         tabrixdrive::WhenDialogShows([&](CAdminDlg& dialog) {
             using namespace tabrixdrive;
             Type(dialog, IDC_SERVER, server);

@@ -89,10 +89,12 @@ FolderBrowserAnswer::FolderBrowserAnswer(std::string folder, bool ok)
         if (browser == nullptr)
             return;
         // Select the folder until the tree shows it selected (the dialog may
-        // still be filling its tree, or selecting its start folder).
+        // still be filling its tree, or selecting its start folder). A
+        // folder it never shows is not chosen: the browser is cancelled.
         HWND tree = GetDlgItem(browser, 14145);
         const std::string last = folder.substr(folder.find_last_of('\\') + 1);
-        for (int tries = 0; ok && !folder.empty() && tries < 100; ++tries) {
+        bool selected = folder.empty();
+        for (int tries = 0; ok && !selected && tries < 100; ++tries) {
             SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
             char text[MAX_PATH] = "";
             TVITEMA item{};
@@ -100,13 +102,13 @@ FolderBrowserAnswer::FolderBrowserAnswer(std::string folder, bool ok)
             item.hItem = TreeView_GetSelection(tree);
             item.pszText = text;
             item.cchTextMax = sizeof text;
-            if (item.hItem != nullptr && SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
-                _stricmp(text, last.c_str()) == 0)
-                break;
-            Sleep(50);
+            selected = item.hItem != nullptr && SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
+                       _stricmp(text, last.c_str()) == 0;
+            if (!selected)
+                Sleep(50);
         }
-        PostMessageA(browser, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-        answered_ = true;
+        PostMessageA(browser, WM_COMMAND, ok && selected ? IDOK : IDCANCEL, 0);
+        answered_ = !ok || selected;
     });
 }
 

@@ -30,7 +30,7 @@ std::vector<std::vector<std::string>> Rows(CListCtrl& list);
 
 // Answers the next folder browser that the calling thread opens: selects
 // folder (an empty one keeps the dialog's start folder) and presses OK, or
-// presses Cancel.
+// presses Cancel (also when the browser never shows the folder).
 class FolderBrowserAnswer {
 public:
     FolderBrowserAnswer(std::string folder, bool ok = true);
@@ -38,7 +38,7 @@ public:
     FolderBrowserAnswer(const FolderBrowserAnswer&) = delete;
     FolderBrowserAnswer& operator=(const FolderBrowserAnswer&) = delete;
 
-    // After the browser closed: whether it was found and answered.
+    // After the browser closed: whether it was found and answered as asked.
     bool Answered();
 
 private:
