@@ -16,6 +16,26 @@ namespace {
 const int kSettingsAndActions[] = {IDC_SCRIPT_PATH, IDC_BROWSE, IDC_DATABASE_PATH, IDC_FIND,  IDC_DATABASE_NAME,
                                    IDC_INSTALL,     IDC_IMPORT, IDC_UPGRADE,       IDC_OUTPUT};
 
+// The text of the About box while it shows, which is then closed with OK.
+std::string aboutText;
+BOOL CALLBACK NoteAboutText(HWND child, LPARAM)
+{
+    char text[64] = "";
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string(text).rfind("Tabrix", 0) == 0)
+        aboutText = text;
+    return TRUE;
+}
+void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND about = FindWindowA(nullptr, "About Tabrix");
+    if (about == nullptr)
+        return;
+    KillTimer(nullptr, timer);
+    EnumChildWindows(about, NoteAboutText, 0);
+    SendMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 class AdminDlgTest : public ::testing::Test {
 protected:
     // Runs the program's application object with the command line; script
@@ -145,6 +165,10 @@ TEST_F(AdminDlgTest, TheDialogsControlsStandWhereTheResourcePutsThem)
         EXPECT_NE(icon, nullptr);
         EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(dialog.m_hWnd, WM_GETICON, ICON_SMALL, 0)), icon);
         EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(dialog.m_hWnd, WM_QUERYDRAGICON, 0, 0)), icon);
+        // The system menu's About item opens the About box.
+        SetTimer(nullptr, 0, 10, CloseAboutBox);
+        SendMessageA(dialog.m_hWnd, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        EXPECT_EQ(aboutText, "Tabrix Version 1.0");
         Click(dialog, IDOK);
     });
 }

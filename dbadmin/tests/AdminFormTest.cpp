@@ -253,6 +253,21 @@ TEST_F(AdminFormTest, FindFillsTheDatabasePathFromTheServer)
     EXPECT_TRUE(view.busyChanges.empty());  // Find shows no busy state
 }
 
+TEST_F(AdminFormTest, BrowseReplacesTheScriptPathWithTheChosenFolder)
+{
+    view.scripts = "C:\\Old\\";
+    view.browseTo = "C:\\Scripts";
+    form.OnBrowseScriptPath();
+    EXPECT_EQ(view.browserTitle, "Select Folder for database scripts");
+    EXPECT_EQ(view.browserStart, "C:\\Old\\");
+    EXPECT_EQ(view.scripts, "C:\\Scripts");
+    view.browseTo = nullptr;  // cancelled: the text stays
+    form.OnBrowseScriptPath();
+    EXPECT_EQ(view.scripts, "C:\\Scripts");
+    EXPECT_EQ(view.taken, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST(AdminTrace, CommandLinesThatTurnTracingOn)
 {
     struct Case {
