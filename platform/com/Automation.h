@@ -58,6 +58,12 @@ public:
 
     BSTR get() const { return b_; }
     BSTR release() { return std::exchange(b_, nullptr); }
+    // For out parameters: frees the current string first.
+    BSTR* put()
+    {
+        SysFreeString(std::exchange(b_, nullptr));
+        return &b_;
+    }
     std::string ToAnsi() const;
 
 private:
