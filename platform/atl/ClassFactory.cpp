@@ -17,18 +17,13 @@ STDMETHODIMP ClassFactory::QueryInterface(REFIID iid, void** object)
 
 STDMETHODIMP_(ULONG) ClassFactory::AddRef()
 {
-    const LONG refs = InterlockedIncrement(&refs_);
-    if (refs == 2)  // the first reference besides the module's
-        Module().Lock();
-    return ULONG(refs);
+    return ULONG(InterlockedIncrement(&refs_));
 }
 
 STDMETHODIMP_(ULONG) ClassFactory::Release()
 {
     const LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 1)
-        Module().Unlock();
-    else if (refs == 0)
+    if (refs == 0)
         delete this;
     return ULONG(refs);
 }

@@ -1,6 +1,7 @@
-// The class factory of one class. The module keeps one reference to it for
-// its whole life; every reference a client holds besides keeps the module
-// loaded, as does LockServer.
+// The class factory of one class, made once and kept by the module until it
+// unloads. What keeps the module loaded is LockServer (and the objects it
+// made), not a reference to the factory: a client that keeps a factory
+// beyond its call locks the server, as COM asks of it.
 #pragma once
 
 #include "atl/Module.h"

@@ -44,7 +44,7 @@ protected:
     Apartment apartment;
 };
 
-TEST_F(ModuleTest, ClassFactoryIsCachedAndKeepsTheModuleWhileHeld)
+TEST_F(ModuleTest, ClassFactoryIsCachedAndLockServerKeepsTheModule)
 {
     ComRef<IClassFactory> factory;
     EXPECT_EQ(Module().GetClassObject(IID_IAtlTestObject, IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
@@ -54,18 +54,14 @@ TEST_F(ModuleTest, ClassFactoryIsCachedAndKeepsTheModuleWhileHeld)
     factory = Factory();
     ComRef<IClassFactory> again = Factory();
     EXPECT_EQ(factory.get(), again.get());
-    EXPECT_EQ(Module().CanUnloadNow(), S_FALSE);
-    factory = {};
-    again = {};
+    // A reference alone does not lock the module; LockServer does.
     EXPECT_EQ(Module().CanUnloadNow(), S_OK);
-
-    // LockServer holds the module without a reference of the client.
-    IClassFactory* raw = nullptr;
-    ASSERT_EQ(Module().GetClassObject(CLSID_AtlTestObject, IID_IClassFactory, reinterpret_cast<void**>(&raw)), S_OK);
-    raw->LockServer(TRUE);
-    raw->Release();
+    factory->LockServer(TRUE);
+    factory->LockServer(TRUE);
     EXPECT_EQ(Module().CanUnloadNow(), S_FALSE);
-    Factory()->LockServer(FALSE);
+    factory->LockServer(FALSE);
+    EXPECT_EQ(Module().CanUnloadNow(), S_FALSE);
+    again->LockServer(FALSE);
     EXPECT_EQ(Module().CanUnloadNow(), S_OK);
 }
 
