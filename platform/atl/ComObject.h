@@ -20,6 +20,32 @@
 #include <utility>
 
 namespace platform::atl {
+namespace detail {
+
+// QueryInterface's answer for an interface found (or not) at found; the
+// reference it hands out is counted on counted.
+inline HRESULT Answer(void* found, void** object, IUnknown* counted)
+{
+    if (!object)
+        return E_POINTER;
+    *object = found;
+    if (!found)
+        return E_NOINTERFACE;
+    counted->AddRef();
+    return S_OK;
+}
+
+// Release of an object counted by refs: deletes it with the last reference.
+template <class Object>
+ULONG ReleaseOne(Object* object, ULONG& refs)
+{
+    const ULONG left = --refs;
+    if (left == 0)
+        delete object;
+    return left;
+}
+
+}  // namespace detail
 
 template <class T>
 class ComObject final : public T {
@@ -29,22 +55,10 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = T::FindInterface(iid);
-        if (!*object)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        return detail::Answer(T::FindInterface(iid), object, static_cast<IUnknown*>(T::FindInterface(IID_IUnknown)));
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG refs = --refs_;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
+    STDMETHODIMP_(ULONG) Release() override { return detail::ReleaseOne(this, refs_); }
 
 private:
     ULONG refs_ = 0;
@@ -60,27 +74,14 @@ public:
     // T's and counts on the outer object.
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown) {
-            *object = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = object_.FindInterface(iid);
-        if (!*object)
-            return E_NOINTERFACE;
-        static_cast<IUnknown*>(*object)->AddRef();
-        return S_OK;
+        if (iid == IID_IUnknown)
+            return detail::Answer(static_cast<IUnknown*>(this), object, this);
+        // Counted through the interface, that is on the outer object.
+        void* found = object_.FindInterface(iid);
+        return detail::Answer(found, object, static_cast<IUnknown*>(found));
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG refs = --refs_;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
+    STDMETHODIMP_(ULONG) Release() override { return detail::ReleaseOne(this, refs_); }
 
 private:
     class Contained final : public T {

@@ -61,13 +61,7 @@ public:
     {
         if (iid != IID_NULL)
             return DISP_E_UNKNOWNINTERFACE;
-        ITypeInfo* info = nullptr;
-        HRESULT hr = Cache().Get(&info);
-        if (FAILED(hr))
-            return hr;
-        hr = info->GetIDsOfNames(names, count, ids);
-        info->Release();
-        return hr;
+        return WithTypeInfo([&](ITypeInfo* info) { return info->GetIDsOfNames(names, count, ids); });
     }
 
     STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -75,13 +69,9 @@ public:
     {
         if (iid != IID_NULL)
             return DISP_E_UNKNOWNINTERFACE;
-        ITypeInfo* info = nullptr;
-        HRESULT hr = Cache().Get(&info);
-        if (FAILED(hr))
-            return hr;
-        hr = info->Invoke(static_cast<Itf*>(this), id, flags, params, result, exception, argumentError);
-        info->Release();
-        return hr;
+        return WithTypeInfo([&](ITypeInfo* info) {
+            return info->Invoke(static_cast<Itf*>(this), id, flags, params, result, exception, argumentError);
+        });
     }
 
 protected:
@@ -91,6 +81,19 @@ protected:
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == itfIid)
             return static_cast<Itf*>(this);
         return nullptr;
+    }
+
+private:
+    template <class Call>
+    static HRESULT WithTypeInfo(Call call)
+    {
+        ITypeInfo* info = nullptr;
+        HRESULT hr = Cache().Get(&info);
+        if (FAILED(hr))
+            return hr;
+        hr = call(info);
+        info->Release();
+        return hr;
     }
 };
 

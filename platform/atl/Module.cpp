@@ -2,6 +2,7 @@
 
 #include "atl/ClassFactory.h"
 #include "atl/Registrar.h"
+#include "com/Automation.h"
 
 #include <oleauto.h>
 
@@ -84,63 +85,43 @@ HRESULT ComModule::GetClassObject(REFCLSID clsid, REFIID iid, void** object)
     return hr;
 }
 
-namespace {
-
-// The type library in the module's resource TYPELIB 1.
-HRESULT LoadModuleTypeLib(const std::wstring& path, ITypeLib** library)
-{
-    return LoadTypeLibEx(path.c_str(), REGKIND_NONE, library);
-}
-
-}  // namespace
-
 HRESULT ComModule::RegisterServer(bool typeLibrary)
 {
-    const std::wstring path = ModulePath();
-    if (path.empty())
-        return HRESULT_FROM_WIN32(GetLastError());
-    const RegistrarReplacements replacements{{L"MODULE", path}};
-    for (const ObjectEntry& entry : objects_) {
-        const HRESULT hr = RunRegistrarResource(instance_, entry.registryScript, replacements, true);
-        if (FAILED(hr))
-            return hr;
-    }
-    if (!typeLibrary)
-        return S_OK;
-    ITypeLib* library = nullptr;
-    HRESULT hr = LoadModuleTypeLib(path, &library);
-    if (FAILED(hr))
-        return hr;
-    hr = RegisterTypeLib(library, const_cast<wchar_t*>(path.c_str()), nullptr);
-    library->Release();
-    return hr;
+    return Registration(true, typeLibrary);
 }
 
 HRESULT ComModule::UnregisterServer(bool typeLibrary)
 {
+    return Registration(false, typeLibrary);
+}
+
+HRESULT ComModule::Registration(bool registering, bool typeLibrary)
+{
     const std::wstring path = ModulePath();
     if (path.empty())
         return HRESULT_FROM_WIN32(GetLastError());
     const RegistrarReplacements replacements{{L"MODULE", path}};
     for (const ObjectEntry& entry : objects_) {
-        const HRESULT hr = RunRegistrarResource(instance_, entry.registryScript, replacements, false);
+        const HRESULT hr = RunRegistrarResource(instance_, entry.registryScript, replacements, registering);
         if (FAILED(hr))
             return hr;
     }
     if (!typeLibrary)
         return S_OK;
-    ITypeLib* library = nullptr;
-    HRESULT hr = LoadModuleTypeLib(path, &library);
+    // The type library of the module's resource TYPELIB 1.
+    com::ComRef<ITypeLib> library;
+    HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put());
     if (FAILED(hr))
         return hr;
+    if (registering)
+        return RegisterTypeLib(library.get(), const_cast<wchar_t*>(path.c_str()), nullptr);
     TLIBATTR* attributes = nullptr;
     hr = library->GetLibAttr(&attributes);
-    if (SUCCEEDED(hr)) {
-        hr = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                               attributes->lcid, attributes->syskind);
-        library->ReleaseTLibAttr(attributes);
-    }
-    library->Release();
+    if (FAILED(hr))
+        return hr;
+    hr = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid,
+                           attributes->syskind);
+    library->ReleaseTLibAttr(attributes);
     return hr;
 }
 

@@ -59,6 +59,8 @@ public:
     HRESULT UnregisterServer(bool typeLibrary);
 
 private:
+    HRESULT Registration(bool registering, bool typeLibrary);
+
     std::span<const ObjectEntry> objects_;
     HINSTANCE instance_ = nullptr;
     volatile LONG locks_ = 0;

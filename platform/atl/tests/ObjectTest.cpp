@@ -6,6 +6,7 @@
 #include "atl/ClassFactory.h"
 #include "atl/Module.h"
 #include "com/Automation.h"
+#include "testenv/OuterObject.h"
 
 #include <gtest/gtest.h>
 
@@ -92,35 +93,15 @@ TEST_F(ModuleTest, ObjectLocksTheModuleForItsLife)
     EXPECT_EQ(CAtlTestObject::living, 0);
 }
 
-// An outer object that counts its references and hands every interface but
-// IUnknown to the inner object, as an aggregating object does.
-class Outer : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IUnknown) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, object);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-
-    ULONG refs = 1;
-    ComRef<IUnknown> inner;
-};
-
 TEST_F(ModuleTest, AggregatedObjectCountsOnTheOuterObject)
 {
-    Outer outer;
+    testenv::OuterObject outer;
     ComRef<IAtlTestObject> refused;
     EXPECT_EQ(Factory()->CreateInstance(&outer, IID_IAtlTestObject, reinterpret_cast<void**>(refused.put())),
               CLASS_E_NOAGGREGATION);
     EXPECT_EQ(CAtlTestObject::living, 0);
 
-    ASSERT_EQ(Factory()->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(outer.inner.put())), S_OK);
+    ASSERT_EQ(Factory()->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)), S_OK);
     EXPECT_EQ(outer.refs, 1u);
     EXPECT_EQ(Module().LockCount(), 1);
 
@@ -140,7 +121,7 @@ TEST_F(ModuleTest, AggregatedObjectCountsOnTheOuterObject)
     EXPECT_EQ(outer.refs, 1u);
     EXPECT_EQ(CAtlTestObject::living, 1);
 
-    outer.inner = {};
+    outer.ReleaseInner();
     EXPECT_EQ(CAtlTestObject::living, 0);
     EXPECT_EQ(Module().LockCount(), 0);
 }
