@@ -3,6 +3,7 @@
 #include "ServerTest.h"
 
 #include "lib/LocaleDate.h"
+#include "server/VexamSrv.h"
 #include "mfc/CTime.h"
 #include "testenv/TestFolder.h"
 
@@ -126,6 +127,30 @@ TEST_F(ObjectTest, ClosedDatabasePathOfEveryMethod)
         EXPECT_EQ(server.Call("GetDBError").ToText(), c.setsClosedText ? std::string(kClosed) : before);
         EXPECT_EQ(NewLines(lines), c.traces);
     }
+}
+
+// An early-bound client that passes no place for the result is told so,
+// and nothing is written through the null pointer.
+TEST_F(ObjectTest, NullOutPointersAreRefused)
+{
+    platform::com::ComRef<IVexDBInterface> server;
+    ASSERT_EQ(CoCreateInstance(CLSID_VexDBInterface, nullptr, CLSCTX_INPROC_SERVER, IID_IVexDBInterface,
+                               reinterpret_cast<void**>(server.put())),
+              S_OK);
+    platform::com::Bstr text;
+    const HRESULT results[] = {
+        server->get_IsOpen(0, nullptr),          server->get_IsSecurityEnabled(nullptr),
+        server->Open(nullptr, nullptr, nullptr), server->Logon(0, nullptr, nullptr, nullptr),
+        server->GetDBError(nullptr),             server->GetVersionInfo(nullptr),
+        server->EnumAssets(0, 0, nullptr),       server->GetAssetID(0, text.get(), nullptr),
+    };
+    for (HRESULT hr : results)
+        EXPECT_EQ(hr, E_POINTER);
+    // Null BSTR arguments are empty texts.
+    long id = 1;
+    EXPECT_EQ(server->Open(nullptr, nullptr, &id), S_OK);
+    EXPECT_EQ(id, 12345);
+    EXPECT_EQ(server->Close(0), S_OK);
 }
 
 TEST_F(ObjectTest, TraceStartsOnceAndStopsWithTheObject)
