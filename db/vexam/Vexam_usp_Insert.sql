@@ -16,13 +16,13 @@ CREATE OR REPLACE FUNCTION usp_Insert(p_table citext, p_columns citext, p_values
 AS $$
 DECLARE
     v_table oid;
-    v_column name;
-    v_columns name[] := '{}';
-    v_values text[] := '{}';
-    v_item text;
-    v_rest text;
-    v_match text[];
-    v_token text;
+    v_columns text;
+    v_column_count integer;
+    v_missing text;
+    v_values text;
+    v_value_count integer;
+    v_matched integer;
+    v_last text;
 BEGIN
     SELECT c.oid INTO v_table
       FROM pg_catalog.pg_class c
@@ -33,52 +33,47 @@ BEGIN
         RAISE EXCEPTION 'usp_Insert: there is no table %', p_table;
     END IF;
 
-    FOREACH v_item IN ARRAY pg_catalog.string_to_array(p_columns::text, ',') LOOP
-        SELECT a.attname INTO v_column
-          FROM pg_catalog.pg_attribute a
-         WHERE a.attrelid = v_table AND a.attnum > 0 AND NOT a.attisdropped
-           AND a.attname = pg_catalog.lower(pg_catalog.btrim(v_item));
-        IF v_column IS NULL THEN
-            RAISE EXCEPTION 'usp_Insert: table % has no column %', p_table, pg_catalog.btrim(v_item);
-        END IF;
-        v_columns := v_columns || v_column;
-    END LOOP;
-    IF pg_catalog.cardinality(v_columns) = 0 THEN
+    -- The columns by their catalogue names, in the order given.
+    SELECT pg_catalog.string_agg(pg_catalog.quote_ident(a.attname), ',' ORDER BY l.n),
+           pg_catalog.count(*),
+           (pg_catalog.array_agg(pg_catalog.btrim(l.item) ORDER BY l.n) FILTER (WHERE a.attname IS NULL))[1]
+      INTO v_columns, v_column_count, v_missing
+      FROM pg_catalog.unnest(pg_catalog.string_to_array(p_columns::text, ',')) WITH ORDINALITY AS l(item, n)
+      LEFT JOIN pg_catalog.pg_attribute a
+        ON a.attrelid = v_table AND a.attnum > 0 AND NOT a.attisdropped
+       AND a.attname = pg_catalog.lower(pg_catalog.btrim(l.item));
+    IF v_column_count = 0 THEN
         RAISE EXCEPTION 'usp_Insert: no column given for table %', p_table;
     END IF;
-
-    -- One literal and the comma or end after it, each time from the start
-    -- of what is left.
-    v_rest := p_values;
-    LOOP
-        v_match := pg_catalog.regexp_match(v_rest,
-            '^(\s*(''(?:[^'']|'''')*''|[-+]?[0-9]+(?:\.[0-9]+)?|[Nn][Uu][Ll][Ll])\s*(,|$))');
-        IF v_match IS NULL THEN
-            RAISE EXCEPTION 'usp_Insert: the values for table % are not a list of literals', p_table;
-        END IF;
-        v_token := v_match[2];
-        IF pg_catalog.left(v_token, 1) = '''' THEN
-            v_values := v_values || pg_catalog.replace(pg_catalog.substr(v_token, 2, pg_catalog.length(v_token) - 2),
-                                                       '''''', '''');
-        ELSIF pg_catalog.upper(v_token) = 'NULL' THEN
-            v_values := v_values || NULL::text;
-        ELSE
-            v_values := v_values || v_token;
-        END IF;
-        EXIT WHEN v_match[3] = '';
-        v_rest := pg_catalog.substr(v_rest, pg_catalog.length(v_match[1]) + 1);
-    END LOOP;
-    IF pg_catalog.cardinality(v_values) <> pg_catalog.cardinality(v_columns) THEN
-        RAISE EXCEPTION 'usp_Insert: % columns but % values for table %',
-            pg_catalog.cardinality(v_columns), pg_catalog.cardinality(v_values), p_table;
+    IF v_missing IS NOT NULL THEN
+        RAISE EXCEPTION 'usp_Insert: table % has no column %', p_table, v_missing;
     END IF;
 
-    EXECUTE pg_catalog.format('INSERT INTO %s (%s) VALUES (%s) RETURNING _ID', v_table::regclass,
-        (SELECT pg_catalog.string_agg(pg_catalog.quote_ident(c), ',' ORDER BY n)
-           FROM pg_catalog.unnest(v_columns) WITH ORDINALITY AS t(c, n)),
-        (SELECT pg_catalog.string_agg(pg_catalog.quote_nullable(v), ',' ORDER BY n)
-           FROM pg_catalog.unnest(v_values) WITH ORDINALITY AS t(v, n)))
-    INTO new_id;
+    -- The literals one by one, each with the comma or the end after it,
+    -- quoted anew. They are the whole list only when the matches, which do
+    -- not overlap, cover every character and the last one ends the list.
+    SELECT pg_catalog.string_agg(
+               CASE WHEN pg_catalog.upper(r.m[2]) = 'NULL' THEN 'NULL'
+                    WHEN pg_catalog.left(r.m[2], 1) = '''' THEN
+                        pg_catalog.quote_literal(pg_catalog.replace(
+                            pg_catalog.substr(r.m[2], 2, pg_catalog.length(r.m[2]) - 2), '''''', ''''))
+                    ELSE pg_catalog.quote_literal(r.m[2]) END, ',' ORDER BY r.n),
+           pg_catalog.count(*),
+           pg_catalog.sum(pg_catalog.length(r.m[1])),
+           (pg_catalog.array_agg(r.m[3] ORDER BY r.n DESC))[1]
+      INTO v_values, v_value_count, v_matched, v_last
+      FROM pg_catalog.regexp_matches(p_values,
+               '(\s*(''(?:[^'']|'''')*''|[-+]?[0-9]+(?:\.[0-9]+)?|[Nn][Uu][Ll][Ll])\s*(,|$))', 'g')
+           WITH ORDINALITY AS r(m, n);
+    IF v_value_count = 0 OR v_matched <> pg_catalog.length(p_values) OR v_last <> '' THEN
+        RAISE EXCEPTION 'usp_Insert: the values for table % are not a list of literals', p_table;
+    END IF;
+    IF v_value_count <> v_column_count THEN
+        RAISE EXCEPTION 'usp_Insert: % columns but % values for table %', v_column_count, v_value_count, p_table;
+    END IF;
+
+    EXECUTE pg_catalog.format('INSERT INTO %s (%s) VALUES (%s) RETURNING _ID', v_table::regclass, v_columns, v_values)
+       INTO new_id;
     ret := 0;
 END
 $$ LANGUAGE plpgsql;

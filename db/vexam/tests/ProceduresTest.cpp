@@ -62,6 +62,7 @@ TEST_F(Procedures, InsertFillsBothOutputsAndStoresTheLiterals)
         {"LOCDATA", "_NAME,_PARENT,_TYPE,_IPADDR", " 'Site X' , 0 , 3 , NULL ",
          "_NAME || _TYPE || coalesce(_IPADDR, '<null>')", "Site X3<null>"},
         {"HWDATA", "_ASSET,_CAT,_KEY,_VALUE", "1,2,'Size'," + Quoted(longValue), "_VALUE", longValue},
+        {"EVENTLOG", "_EVENT,_HISTID", "'Why? line 1\r\nline 2',5", "_EVENT || _HISTID", "Why? line 1\r\nline 25"},
         {"asset", " _name ", "'lower case names'", "_NAME", "lower case names"},
     };
     for (const auto& c : cases) {
