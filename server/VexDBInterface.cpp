@@ -38,10 +38,10 @@ void MakeEmptyPackedList(VARIANT* list) noexcept
 
 // Out values are set to their neutral value first, before anything can
 // throw, so that the boundary always finds them valid.
-#define REQUIRE_OUT(p) \
-    do {               \
-        if (!(p))      \
-            return E_POINTER; \
+#define REQUIRE_OUT(p)                                                                                                 \
+    do {                                                                                                               \
+        if (!(p))                                                                                                      \
+            return E_POINTER;                                                                                          \
     } while (0)
 
 }  // namespace

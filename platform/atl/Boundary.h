@@ -64,9 +64,18 @@ struct NeutralVariant {
     }
 };
 
-inline NeutralLong Neutral(long* out, long value) { return {out, value}; }
-inline NeutralBstr Neutral(BSTR* out) { return {out}; }
-inline NeutralVariant Neutral(VARIANT* out, void (*make)(VARIANT*) noexcept) { return {out, make}; }
+inline NeutralLong Neutral(long* out, long value)
+{
+    return {out, value};
+}
+inline NeutralBstr Neutral(BSTR* out)
+{
+    return {out};
+}
+inline NeutralVariant Neutral(VARIANT* out, void (*make)(VARIANT*) noexcept)
+{
+    return {out, make};
+}
 
 template <class Object, class... Outs>
 HRESULT Failed(Object& object, const Outs&... outs) noexcept

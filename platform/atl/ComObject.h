@@ -115,7 +115,8 @@ HRESULT CreateComObject(IUnknown* outer, REFIID iid, void** object)
         if (outer)
             unknown = new AggregatedObject<T>(outer);
         else
-            unknown = static_cast<IUnknown*>(static_cast<ComObject<T>*>(new ComObject<T>())->FindInterface(IID_IUnknown));
+            unknown =
+                static_cast<IUnknown*>(static_cast<ComObject<T>*>(new ComObject<T>())->FindInterface(IID_IUnknown));
     } catch (...) {
         return CaughtExceptionResult();
     }

@@ -64,7 +64,7 @@ private:
     std::span<const ObjectEntry> objects_;
     HINSTANCE instance_ = nullptr;
     volatile LONG locks_ = 0;
-    std::mutex factoryLock_;  // client threads may ask for class objects at once
+    std::mutex factoryLock_;                 // client threads may ask for class objects at once
     std::vector<IClassFactory*> factories_;  // one per object entry, made on first use
 };
 

@@ -20,7 +20,7 @@ TEST_F(DatabaseTest, RefusedOpenClosesTheConnectionAndOpensAgain)
 {
     struct Case {
         const char* database;
-        int major, minor;  // the layout built
+        int major, minor;        // the layout built
         const char* setVersion;  // then this statement, when given
         std::string report;      // what the layer said
     };
@@ -64,7 +64,8 @@ TEST_F(DatabaseTest, FailedOpenShowsTheConnectStringWithoutItsPassword)
     DispatchObject server = NewServer();
     EXPECT_EQ(server.Call("Open", {"", "UID=postgres;PWD=s3cret;Database=no_such_database"}).ToLong(), 0);
     const std::string text = server.Call("GetDBError").ToText();
-    const std::string start = "Failed to open DSN=Vexam;UID=postgres;PWD=****;Database=no_such_database:  ODBC Error code ";
+    const std::string start =
+        "Failed to open DSN=Vexam;UID=postgres;PWD=****;Database=no_such_database:  ODBC Error code ";
     EXPECT_EQ(text.substr(0, start.size()), start);
     EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
     EXPECT_EQ(server.Get("IsOpen", {Variant(0)}).ToLong(), 0);

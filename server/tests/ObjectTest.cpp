@@ -89,7 +89,11 @@ TEST_F(ObjectTest, ClosedDatabasePathOfEveryMethod)
         {"FindAsset", {1, 0, "x", 1}, Out::List, 0, true, {"** Error **  FindAsset" + closed}},
         {"ExpandAsset", {1, 5, "", 0}, Out::List, 0, true, {"** Error **  ExpandAsset" + closed}},
         {"GetValues", {1, 5, "Asset Data", 0}, Out::List, 0, true, {"** Error **  GetValues" + closed}},
-        {"GetAssetLocation", {1, 5}, Out::Text, 0, true,
+        {"GetAssetLocation",
+         {1, 5},
+         Out::Text,
+         0,
+         true,
          {"** Error **  CVexDBInterface::GetAssetLocation" + closed, "Location returned is "}},
         {"ExpandLocation", {1, 0, 1}, Out::List, 0, true, {"** Error **  CVexDBInterface::ExpandLocation" + closed}},
         {"GetCompanyName", {1}, Out::Text, 0, true, {"** Error **  CVexDBInterface::GetCompanyName" + closed}},
@@ -109,20 +113,36 @@ TEST_F(ObjectTest, ClosedDatabasePathOfEveryMethod)
 
         Variant result;
         switch (c.args.size()) {
-        case 0: result = server.Call(c.member); break;
-        case 1: result = server.Call(c.member, {c.args[0]}); break;
-        case 2: result = server.Call(c.member, {c.args[0], c.args[1]}); break;
-        case 3: result = server.Call(c.member, {c.args[0], c.args[1], c.args[2]}); break;
-        default: result = server.Call(c.member, {c.args[0], c.args[1], c.args[2], c.args[3]}); break;
+        case 0:
+            result = server.Call(c.member);
+            break;
+        case 1:
+            result = server.Call(c.member, {c.args[0]});
+            break;
+        case 2:
+            result = server.Call(c.member, {c.args[0], c.args[1]});
+            break;
+        case 3:
+            result = server.Call(c.member, {c.args[0], c.args[1], c.args[2]});
+            break;
+        default:
+            result = server.Call(c.member, {c.args[0], c.args[1], c.args[2], c.args[3]});
+            break;
         }
         switch (c.out) {
-        case Out::None: EXPECT_TRUE(result.IsEmpty()); break;
-        case Out::Long: EXPECT_EQ(result.ToLong(), c.value); break;
+        case Out::None:
+            EXPECT_TRUE(result.IsEmpty());
+            break;
+        case Out::Long:
+            EXPECT_EQ(result.ToLong(), c.value);
+            break;
         case Out::Text:
             EXPECT_EQ(result.Type(), VT_BSTR);
             EXPECT_EQ(result.ToText(), "");
             break;
-        case Out::List: EXPECT_TRUE(IsEmptyPackedList(result)); break;
+        case Out::List:
+            EXPECT_TRUE(IsEmptyPackedList(result));
+            break;
         }
         EXPECT_EQ(server.Call("GetDBError").ToText(), c.setsClosedText ? std::string(kClosed) : before);
         EXPECT_EQ(NewLines(lines), c.traces);
@@ -139,10 +159,14 @@ TEST_F(ObjectTest, NullOutPointersAreRefused)
               S_OK);
     platform::com::Bstr text;
     const HRESULT results[] = {
-        server->get_IsOpen(0, nullptr),          server->get_IsSecurityEnabled(nullptr),
-        server->Open(nullptr, nullptr, nullptr), server->Logon(0, nullptr, nullptr, nullptr),
-        server->GetDBError(nullptr),             server->GetVersionInfo(nullptr),
-        server->EnumAssets(0, 0, nullptr),       server->GetAssetID(0, text.get(), nullptr),
+        server->get_IsOpen(0, nullptr),
+        server->get_IsSecurityEnabled(nullptr),
+        server->Open(nullptr, nullptr, nullptr),
+        server->Logon(0, nullptr, nullptr, nullptr),
+        server->GetDBError(nullptr),
+        server->GetVersionInfo(nullptr),
+        server->EnumAssets(0, 0, nullptr),
+        server->GetAssetID(0, text.get(), nullptr),
     };
     for (HRESULT hr : results)
         EXPECT_EQ(hr, E_POINTER);
@@ -169,8 +193,8 @@ TEST_F(ObjectTest, TraceStartsOnceAndStopsWithTheObject)
         server.Call("Trace", {Variant(0)});
         server.Call("Close", {Variant(0)});  // the log is closed: not written
         server.Call("Trace", {Variant(1)});  // appends
-        EXPECT_EQ(TraceLines(), (std::vector<std::string>{started, "VexamSrv Instantiated", started,
-                                                          "VexamSrv Instantiated"}));
+        EXPECT_EQ(TraceLines(),
+                  (std::vector<std::string>{started, "VexamSrv Instantiated", started, "VexamSrv Instantiated"}));
     }
     EXPECT_EQ(TraceLines().back(), "VexamSrv Closing Down");
 }
@@ -195,8 +219,8 @@ TEST_F(ObjectTest, OneTracingObjectCarriesTheTextsOfAnother)
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{"VexamSrv::Logon", "Close Called...Closing Interface",
                                         "CVexDBInterface::GetVersionInfo",
-                                        "Vexamir Linkvane Version is " + std::string(kVersion),
-                                        "VexamSrv::get_IsOpen", "VexamSrv Closing Down"}));
+                                        "Vexamir Linkvane Version is " + std::string(kVersion), "VexamSrv::get_IsOpen",
+                                        "VexamSrv Closing Down"}));
     // With no object tracing, the log is closed and nothing more is written.
     NewServer().Call("Close", {Variant(0)});
     EXPECT_EQ(TraceLines().size(), 8u);

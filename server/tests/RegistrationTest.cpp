@@ -124,8 +124,8 @@ TEST_F(RegistrationTest, ExportsByOrdinalAndClassObjects)
         EXPECT_EQ(GetProcAddress(dll, MAKEINTRESOURCEA(ordinal)), byName) << ordinal;
     }
     using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-    auto getClassObject =
-        reinterpret_cast<GetClassObjectFunction>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllGetClassObject")));
+    auto getClassObject = reinterpret_cast<GetClassObjectFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllGetClassObject")));
     ComRef<IClassFactory> factory;
     EXPECT_EQ(getClassObject(IID_IVexDBInterface, IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
               CLASS_E_CLASSNOTAVAILABLE);
@@ -156,8 +156,8 @@ TEST_F(RegistrationTest, VersionResource)
     EXPECT_EQ(fixed->dwProductVersionLS, DWORD(MAKELONG(0, 3)));
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 0x04B0);
 
@@ -233,15 +233,15 @@ TEST_F(RegistrationTest, TypeLibraryDeclaresTheEighteenMembers)
     };
     // In DISPID order, which is the vtable order of IVexDBInterface.
     const Member members[] = {
-        {"IsOpen", INVOKE_PROPERTYGET, 2},   {"IsSecurityEnabled", INVOKE_PROPERTYGET, 1},
-        {"GetAssetName", INVOKE_FUNC, 3},    {"EnumAssets", INVOKE_FUNC, 3},
-        {"Logon", INVOKE_FUNC, 4},           {"Open", INVOKE_FUNC, 3},
-        {"FindAsset", INVOKE_FUNC, 5},       {"ExpandAsset", INVOKE_FUNC, 5},
-        {"GetValues", INVOKE_FUNC, 5},       {"GetAssetLocation", INVOKE_FUNC, 3},
-        {"ExpandLocation", INVOKE_FUNC, 4},  {"GetCompanyName", INVOKE_FUNC, 2},
-        {"GetAssetID", INVOKE_FUNC, 3},      {"GetVersionInfo", INVOKE_FUNC, 1},
-        {"Trace", INVOKE_FUNC, 1},           {"GetDBError", INVOKE_FUNC, 1},
-        {"Close", INVOKE_FUNC, 1},           {"EnumAssetFieldNames", INVOKE_FUNC, 2},
+        {"IsOpen", INVOKE_PROPERTYGET, 2},  {"IsSecurityEnabled", INVOKE_PROPERTYGET, 1},
+        {"GetAssetName", INVOKE_FUNC, 3},   {"EnumAssets", INVOKE_FUNC, 3},
+        {"Logon", INVOKE_FUNC, 4},          {"Open", INVOKE_FUNC, 3},
+        {"FindAsset", INVOKE_FUNC, 5},      {"ExpandAsset", INVOKE_FUNC, 5},
+        {"GetValues", INVOKE_FUNC, 5},      {"GetAssetLocation", INVOKE_FUNC, 3},
+        {"ExpandLocation", INVOKE_FUNC, 4}, {"GetCompanyName", INVOKE_FUNC, 2},
+        {"GetAssetID", INVOKE_FUNC, 3},     {"GetVersionInfo", INVOKE_FUNC, 1},
+        {"Trace", INVOKE_FUNC, 1},          {"GetDBError", INVOKE_FUNC, 1},
+        {"Close", INVOKE_FUNC, 1},          {"EnumAssetFieldNames", INVOKE_FUNC, 2},
     };
     ASSERT_EQ(vtable->GetTypeAttr(&attributes), S_OK);
     EXPECT_EQ(attributes->typekind, TKIND_INTERFACE);
@@ -257,8 +257,8 @@ TEST_F(RegistrationTest, TypeLibraryDeclaresTheEighteenMembers)
         EXPECT_EQ(f->cParams, m.parameters) << m.name;
         EXPECT_EQ(f->oVft, short((7 + i) * sizeof(void*))) << m.name;
         // The last parameter of every member but Trace and Close is [out, retval].
-        const bool retval = f->cParams > 0 && (f->lprgelemdescParam[f->cParams - 1].paramdesc.wParamFlags &
-                                                PARAMFLAG_FRETVAL);
+        const bool retval =
+            f->cParams > 0 && (f->lprgelemdescParam[f->cParams - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL);
         EXPECT_EQ(retval, std::string(m.name) != "Trace" && std::string(m.name) != "Close") << m.name;
         vtable->ReleaseFuncDesc(f);
         ASSERT_EQ(vtable->GetDocumentation(MEMBERID(i + 1), name.put(), help.put(), nullptr, nullptr), S_OK);

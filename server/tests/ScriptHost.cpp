@@ -51,8 +51,7 @@ public:
         ids[0] = 1;
         return S_OK;
     }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT*) override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
     {
         if (id != 1)
             return DISP_E_MEMBERNOTFOUND;
@@ -171,8 +170,8 @@ ScriptRun RunVBScript(const std::string& source)
 
     const std::wstring code = WideFromAnsi(source);
     EXCEPINFO info{};
-    const HRESULT hr = parser->ParseScriptText(code.c_str(), nullptr, nullptr, nullptr, 0, 0, SCRIPTTEXT_ISVISIBLE,
-                                               nullptr, &info);
+    const HRESULT hr =
+        parser->ParseScriptText(code.c_str(), nullptr, nullptr, nullptr, 0, 0, SCRIPTTEXT_ISVISIBLE, nullptr, &info);
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrHelpFile);

@@ -14,11 +14,10 @@ class ScriptTest : public ServerTest {};
 
 TEST_F(ScriptTest, HostReportsScriptErrorsWithTheirPosition)
 {
-    const ScriptRun run = RunVBScript(
-        "WScript.Echo \"before\"\n"
-        "Set o = CreateObject(\"VexamSrv.VexDBInterface\")\n"
-        "o.NoSuchMethod 1\n"
-        "WScript.Echo \"after\"\n");
+    const ScriptRun run = RunVBScript("WScript.Echo \"before\"\n"
+                                      "Set o = CreateObject(\"VexamSrv.VexDBInterface\")\n"
+                                      "o.NoSuchMethod 1\n"
+                                      "WScript.Echo \"after\"\n");
     EXPECT_EQ(run.lines, std::vector<std::string>{"before"});
     EXPECT_EQ(run.error.rfind("line 3, column ", 0), 0u) << run.error;
 

@@ -48,7 +48,8 @@ private:
     platform::com::Apartment* apartment_ = nullptr;
 };
 
-[[maybe_unused]] const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new RegisteredServer);
+[[maybe_unused]] const ::testing::Environment* const registered =
+    ::testing::AddGlobalTestEnvironment(new RegisteredServer);
 
 }  // namespace
 
@@ -73,8 +74,7 @@ DWORD RunRegsvr32(const std::string& arguments)
     return code;
 }
 
-NoMessageBoxes::NoMessageBoxes()
-    : hook_(SetWindowsHookExW(WH_CBT, &RefuseDialogs, nullptr, GetCurrentThreadId()))
+NoMessageBoxes::NoMessageBoxes() : hook_(SetWindowsHookExW(WH_CBT, &RefuseDialogs, nullptr, GetCurrentThreadId()))
 {
     refusedBoxes = 0;
 }

@@ -36,9 +36,9 @@ protected:
     ComRef<IClassFactory> Factory()
     {
         ComRef<IClassFactory> factory;
-        EXPECT_EQ(Module().GetClassObject(CLSID_AtlTestObject, IID_IClassFactory,
-                                          reinterpret_cast<void**>(factory.put())),
-                  S_OK);
+        EXPECT_EQ(
+            Module().GetClassObject(CLSID_AtlTestObject, IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
+            S_OK);
         return factory;
     }
 
@@ -141,7 +141,10 @@ TEST_F(ModuleTest, DispatchAnswersFromTheTypeLibrary)
         DISPID id;
     };
     const Case cases[] = {
-        {L"Item", S_OK, 1}, {L"ECHO", S_OK, 2}, {L"fail", S_OK, 3}, {L"Nothing", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {L"Item", S_OK, 1},
+        {L"ECHO", S_OK, 2},
+        {L"fail", S_OK, 3},
+        {L"Nothing", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
     };
     for (const Case& c : cases) {
         LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};

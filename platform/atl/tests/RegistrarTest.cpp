@@ -30,8 +30,8 @@ void Collect(HKEY key, const std::string& path, std::vector<std::string>& lines)
         if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS)
             break;
         data[dataLength] = data[dataLength + 1] = 0;
-        lines.push_back(path + " [" + AnsiFromWide(name) + "] = " +
-                        (type == REG_SZ ? AnsiFromWide(reinterpret_cast<wchar_t*>(data)) : "?"));
+        lines.push_back(path + " [" + AnsiFromWide(name) +
+                        "] = " + (type == REG_SZ ? AnsiFromWide(reinterpret_cast<wchar_t*>(data)) : "?"));
     }
     for (DWORD i = 0;; ++i) {
         DWORD nameLength = ARRAYSIZE(name);
@@ -64,9 +64,9 @@ protected:
     void SetUp() override
     {
         DeleteAll(HKEY_CURRENT_USER, kTestKey);
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, root.put(),
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, root.put(), nullptr),
+            ERROR_SUCCESS);
         roots = {{L"HKCR", root.get()}};
     }
     void TearDown() override
