@@ -36,7 +36,8 @@ void MakeEmptyPackedList(VARIANT* list) noexcept
     V_ARRAY(list) = SafeArrayCreate(VT_VARIANT, 1, &bound);
 }
 
-// Out values are set to their neutral value first, before anything can
+// A null out pointer of an early-bound client is refused at once. Every
+// method then sets its out values to their neutral value before anything can
 // throw, so that the boundary always finds them valid.
 #define REQUIRE_OUT(p)                                                                                                 \
     do {                                                                                                               \
