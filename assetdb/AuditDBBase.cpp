@@ -1,6 +1,7 @@
 #include "assetdb/AuditDBBase.h"
 
 #include "assetdb/FieldDef.h"
+#include "assetdb/IdEncoding.h"
 #include "lib/KnowledgeBase.h"
 #include "lib/RegistryReader.h"
 #include "lib/TextUtils.h"
@@ -160,11 +161,11 @@ void CAuditDBBase::ResolveApplicationNames(DWORD* applications, int count)
 {
     for (int i = 0; i < count; ++i) {
         const DWORD id = applications[i];
-        if (id < 0xFFFF)
+        if (!IsKnowledgeBaseApplication(id))
             continue;  // an APPS row already
         CString maker, product, version;
         if (m_pKnowledgeBase) {
-            const DWORD entry = id >> 16;
+            const DWORD entry = KnowledgeBaseApplicationOf(id);
             version = m_pKnowledgeBase->GetAppName(entry, 0);
             if (const DWORD parent = m_pKnowledgeBase->GetAppParent(entry)) {
                 product = m_pKnowledgeBase->GetAppName(parent, 0);

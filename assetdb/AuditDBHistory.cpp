@@ -89,34 +89,19 @@ int CAuditDB::EnumHistoryDateTexts(DWORD asset, CStringTable& texts)
 
 int CAuditDB::EnumHistoryDates(DWORD asset, CGrowArray<CTime>& dates)
 {
-    const CString sql = SqlFormat("select _DATE from HISTORY where _ASSET=%d", {asset});
-    try {
-        CSqlRecSet rs(this, sql);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            dates.AddUnique(rs.GetColTime(0));
-        rs.Close();
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-    }
+    ForEachRow(SqlFormat("select _DATE from HISTORY where _ASSET=%d", {asset}),
+               [&](CSqlRecSet& rs) { dates.AddUnique(rs.GetColTime(0)); });
     return dates.GetSize();
 }
 
 int CAuditDB::EnumHistoryEntries(DWORD asset, CTime date, CGrowArray<DWORD>& ids, BOOL skipAssetRecord)
 {
-    const CString sql = SqlFormat("select _ID,_CODE from HISTORY where _ASSET=%d and _DATE=%s", {asset, SqlDate(date)});
-    try {
-        CSqlRecSet rs(this, sql);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const DWORD id = DWORD(rs.GetColInt(0));
-            if (!skipAssetRecord || (rs.GetColInt(1) & 0xFF) != 3)
-                ids.Add(id);
-        }
-        rs.Close();
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-    }
+    ForEachRow(SqlFormat("select _ID,_CODE from HISTORY where _ASSET=%d and _DATE=%s", {asset, SqlDate(date)}),
+               [&](CSqlRecSet& rs) {
+                   const DWORD id = DWORD(rs.GetColInt(0));
+                   if (!skipAssetRecord || (rs.GetColInt(1) & 0xFF) != 3)
+                       ids.Add(id);
+               });
     return ids.GetSize();
 }
 
@@ -151,53 +136,34 @@ void CAuditDB::GetHistoryDetails(DWORD id, DWORD* asset, DWORD* historyClass, CS
 
 void CAuditDB::GetHistoryText(DWORD id, CString& category, CString& description, CString& user, DWORD* historyClass)
 {
-    const CString sql = SqlFormat("select _CODE,_KEY,_VALUE1,_VALUE2,_USERNAME from HISTORY where _ID=%d", {id});
-    try {
-        CSqlRecSet rs(this, sql);
-        const DWORD code = DWORD(rs.GetColInt(0));
-        const CString key = rs.GetColStr(1), value1 = rs.GetColStr(2), value2 = rs.GetColStr(3);
-        user = rs.GetColStr(4);
-        rs.Close();
-        if (historyClass)
-            *historyClass = code & 0xFF;
-        category = GetNodeTypeName(int(code & 0xFF));
-        description = FormatHistoryText(code, key, value1, value2);
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-    }
+    ReadFirstRow(SqlFormat("select _CODE,_KEY,_VALUE1,_VALUE2,_USERNAME from HISTORY where _ID=%d", {id}),
+                 [&](CSqlRecSet& rs) {
+                     const DWORD code = DWORD(rs.GetColInt(0));
+                     const CString key = rs.GetColStr(1), value1 = rs.GetColStr(2), value2 = rs.GetColStr(3);
+                     user = rs.GetColStr(4);
+                     if (historyClass)
+                         *historyClass = code & 0xFF;
+                     category = GetNodeTypeName(int(code & 0xFF));
+                     description = FormatHistoryText(code, key, value1, value2);
+                 });
 }
 
 CString CAuditDB::GetHistoryDescription(DWORD id)
 {
-    const CString sql = SqlFormat("select _CODE,_KEY,_VALUE1,_VALUE2 from HISTORY where _ID=%d", {id});
-    try {
-        CSqlRecSet rs(this, sql);
+    CString description;
+    ReadFirstRow(SqlFormat("select _CODE,_KEY,_VALUE1,_VALUE2 from HISTORY where _ID=%d", {id}), [&](CSqlRecSet& rs) {
         const DWORD code = DWORD(rs.GetColInt(0));
         const CString key = rs.GetColStr(1), value1 = rs.GetColStr(2), value2 = rs.GetColStr(3);
-        rs.Close();
-        return FormatHistoryText(code, key, value1, value2);
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return CString();
-    }
+        description = FormatHistoryText(code, key, value1, value2);
+    });
+    return description;
 }
 
 int CAuditDB::EnumHistoryBefore(CTime date, CGrowArray<DWORD>& ids)
 {
     // Every asset keeps its first-audit row (operation 1, class 3).
-    const CString sql =
-        SqlFormat("select _ID from HISTORY where _DATE < %s and _CODE <> %d", {SqlDate(date), (1 << 16) | 3});
-    try {
-        CSqlRecSet rs(this, sql);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            ids.Add(DWORD(rs.GetColInt(0)));
-        rs.Close();
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-    }
+    ForEachRow(SqlFormat("select _ID from HISTORY where _DATE < %s and _CODE <> %d", {SqlDate(date), (1 << 16) | 3}),
+               [&](CSqlRecSet& rs) { ids.Add(DWORD(rs.GetColInt(0))); });
     return ids.GetSize();
 }
 
@@ -225,17 +191,11 @@ int CAuditDB::EnumEventsForAssets(const CGrowArray<DWORD>& assets, CGrowArray<DW
 {
     if (assets.IsEmpty())
         return EnumIDs("EVENTLOG", events);
-    const CString sql = "select EVENTLOG._ID,_ASSET from EVENTLOG,HISTORY where EVENTLOG._HISTID=HISTORY._ID";
-    try {
-        CSqlRecSet rs(this, sql);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            if (assets.Find(DWORD(rs.GetColInt(1))) >= 0)
-                events.Add(DWORD(rs.GetColInt(0)));
-        rs.Close();
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-    }
+    ForEachRow("select EVENTLOG._ID,_ASSET from EVENTLOG,HISTORY where EVENTLOG._HISTID=HISTORY._ID",
+               [&](CSqlRecSet& rs) {
+                   if (assets.Find(DWORD(rs.GetColInt(1))) >= 0)
+                       events.Add(DWORD(rs.GetColInt(0)));
+               });
     return events.GetSize();
 }
 

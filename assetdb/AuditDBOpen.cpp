@@ -146,32 +146,22 @@ int CAuditDB::ConstZeroC(DWORD, DWORD)
 
 CString CAuditDB::GetOption(LPCTSTR key)
 {
-    const CString sql = SqlFormat("select _VAL from OPTIONS where _KEY = %s", {SqlQuote(key)});
-    try {
-        CSqlRecSet rs(this, sql);
-        CString value = rs.IsEOF() ? CString() : rs.GetColStr(0);
-        rs.Close();
-        return value;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return CString();
-    }
+    CString value;
+    ForEachRow(SqlFormat("select _VAL from OPTIONS where _KEY = %s", {SqlQuote(key)}), [&](CSqlRecSet& rs) {
+        value = rs.GetColStr(0);
+        return false;  // the first row
+    });
+    return value;
 }
 
 void CAuditDB::SetOption(LPCTSTR key, LPCTSTR value)
 {
-    const CString sql = SqlFormat("select * from OPTIONS where _KEY = %s", {SqlQuote(key)});
     bool exists = false;
-    try {
-        CSqlRecSet rs(this, sql);
-        exists = !rs.IsEOF();
-        rs.Close();
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return;
-    }
+    if (!ForEachRow(SqlFormat("select * from OPTIONS where _KEY = %s", {SqlQuote(key)}), [&](CSqlRecSet&) {
+            exists = true;
+            return false;
+        }))
+        return;  // reported; nothing is written
     if (exists)
         Execute(SqlFormat("update OPTIONS set _VAL=%s where _KEY=%s", {SqlQuote(value), SqlQuote(key)}));
     else

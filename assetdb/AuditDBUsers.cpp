@@ -19,18 +19,12 @@ void HidePassword(CString& text, const char* password)
 
 BOOL CAuditDB::IsSecurityEnabled()
 {
-    const CString sql = SqlFormat("select %s from %s where _ID = %d", {SqlName("_ENABLED"), SqlName("SECURITY"), 1});
-    try {
-        CSqlRecSet rs(this, sql);
-        const int enabled = rs.GetColInt(0);
-        rs.Close();
-        return enabled != 0;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        // A switch that cannot be read must not turn every logon check off.
+    int enabled = 0;
+    // A switch that cannot be read must not turn every logon check off.
+    if (!ReadFirstRow(SqlFormat("select %s from %s where _ID = %d", {SqlName("_ENABLED"), SqlName("SECURITY"), 1}),
+                      [&](CSqlRecSet& rs) { enabled = rs.GetColInt(0); }))
         return 1;
-    }
+    return enabled != 0;
 }
 
 void CAuditDB::SetSecurityEnabled(BOOL enabled)
@@ -47,34 +41,24 @@ int CAuditDB::EnumUsers(CGrowArray<DWORD>& ids, int level)
 
 DWORD CAuditDB::FindUser(LPCTSTR name)
 {
-    const CString sql = SqlFormat("select _ID from USERS where _USER=%s", {SqlQuote(name)});
-    try {
-        CSqlRecSet rs(this, sql);
-        const DWORD id = rs.IsEOF() ? 0 : DWORD(rs.GetColInt(0));
-        rs.Close();
-        return id;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return 0;
-    }
+    DWORD id = 0;
+    ForEachRow(SqlFormat("select _ID from USERS where _USER=%s", {SqlQuote(name)}), [&](CSqlRecSet& rs) {
+        id = DWORD(rs.GetColInt(0));
+        return false;
+    });
+    return id;
 }
 
 BOOL CAuditDB::CheckUserPassword(DWORD user, LPCTSTR password)
 {
-    const CString sql = SqlFormat("select _PASSWD from USERS where _ID=%d", {user});
-    try {
-        CSqlRecSet rs(this, sql);
-        // Byte for byte, letter case counting (the column itself folds case
-        // when compared in SQL, so the comparison is made here).
-        const BOOL equal = !rs.IsEOF() && rs.GetColStr(0) == CString(password ? password : "");
-        rs.Close();
-        return equal;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return 0;
-    }
+    // Byte for byte, letter case counting (in SQL the column would compare
+    // without letter case, so the comparison is made here).
+    BOOL equal = 0;
+    ForEachRow(SqlFormat("select _PASSWD from USERS where _ID=%d", {user}), [&](CSqlRecSet& rs) {
+        equal = rs.GetColStr(0) == CString(password ? password : "");
+        return false;
+    });
+    return equal;
 }
 
 CString CAuditDB::GetUserName(DWORD user)

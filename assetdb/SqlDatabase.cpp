@@ -45,32 +45,23 @@ CDBException* NewProcedureException(RETCODE returnCode, const std::vector<platfo
 
 BOOL CSqlDatabase::Execute(LPCTSTR statement)
 {
-    try {
-        ExecuteSQL(statement);
-        return TRUE;
-    } catch (CDBException* e) {
-        ReportDBError(e, statement);
-        e->Delete();
-        return FALSE;
-    }
+    return Reported(statement, [&] { ExecuteSQL(statement); });
 }
 
 DWORD CSqlDatabase::InsertRecord(LPCTSTR table, LPCTSTR columns, LPCTSTR values)
 {
     const CString text =
         SqlFormat("{?=call usp_Insert(%s,%s,%s,?)}", {SqlQuote(table), SqlQuote(columns), SqlQuote(values)});
-    try {
+    DWORD id = 0;
+    Reported(text, [&] {
         auto call = NewCall(*this, text);
         call->ReturnValue().Out<int>();
         RunCall(*call);
         // Read only once every result is drained and the run succeeded: a
         // NULL id is no row.
-        return DWORD(call->Output<int>(2).value_or(0));
-    } catch (CDBException* e) {
-        ReportDBError(e, text);
-        e->Delete();
-        return 0;
-    }
+        id = DWORD(call->Output<int>(2).value_or(0));
+    });
+    return id;
 }
 
 void CSqlDatabase::CallProc(LPCTSTR procedure, LPCTSTR arguments)
@@ -107,47 +98,26 @@ void CSqlDatabase::RunProcedure(const CString& text, int* out)
 
 CString CSqlDatabase::GetString(LPCTSTR table, LPCTSTR column, DWORD id)
 {
-    const CString sql = SqlFormat("select %s from %s where _ID = %d", {SqlName(column), SqlName(table), id});
-    try {
-        CSqlRecSet rs(this, sql);
-        CString value = rs.GetColStr(0);
-        rs.Close();
-        return value;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return CString();
-    }
+    CString value;
+    ReadFirstRow(SqlFormat("select %s from %s where _ID = %d", {SqlName(column), SqlName(table), id}),
+                 [&](CSqlRecSet& rs) { value = rs.GetColStr(0); });
+    return value;
 }
 
 int CSqlDatabase::GetInt(LPCTSTR table, LPCTSTR column, DWORD id)
 {
-    const CString sql = SqlFormat("select %s from %s where _ID = %d", {SqlName(column), SqlName(table), id});
-    try {
-        CSqlRecSet rs(this, sql);
-        const int value = rs.GetColInt(0);
-        rs.Close();
-        return value;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return 0;
-    }
+    int value = 0;
+    ReadFirstRow(SqlFormat("select %s from %s where _ID = %d", {SqlName(column), SqlName(table), id}),
+                 [&](CSqlRecSet& rs) { value = rs.GetColInt(0); });
+    return value;
 }
 
 CTime CSqlDatabase::GetTime(LPCTSTR table, LPCTSTR column, DWORD id)
 {
-    const CString sql = SqlFormat("select %s from %s where _ID=%d", {SqlName(column), SqlName(table), id});
-    try {
-        CSqlRecSet rs(this, sql);
-        const CTime value = rs.GetColTime(0);
-        rs.Close();
-        return value;
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
-        return CTime(0);
-    }
+    CTime value(0);
+    ReadFirstRow(SqlFormat("select %s from %s where _ID=%d", {SqlName(column), SqlName(table), id}),
+                 [&](CSqlRecSet& rs) { value = rs.GetColTime(0); });
+    return value;
 }
 
 int CSqlDatabase::EnumIDs(LPCTSTR table, CGrowArray<DWORD>& ids, LPCTSTR filter)
@@ -156,18 +126,9 @@ int CSqlDatabase::EnumIDs(LPCTSTR table, CGrowArray<DWORD>& ids, LPCTSTR filter)
     const CString sql = filter && *filter
                             ? SqlFormat("select _ID from %s where %s", {SqlName(table), SqlClause(filter)})
                             : SqlFormat("select _ID from %s", {SqlName(table)});
-    try {
-        CSqlRecSet rs(this, sql);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            ids.Add(DWORD(rs.GetColInt(0)));
-        rs.Close();
-        return ids.GetSize();
-    } catch (CDBException* e) {
-        ReportDBError(e, sql);
-        e->Delete();
+    if (!ForEachRow(sql, [&](CSqlRecSet& rs) { ids.Add(DWORD(rs.GetColInt(0))); }))
         ids.RemoveAll();
-        return 0;
-    }
+    return ids.GetSize();
 }
 
 BOOL CSqlDatabase::BindIntParameter(HSTMT statement, int number, SQLINTEGER* value, BOOL input)

@@ -6,9 +6,12 @@
 // Call, which drains every result before the outcome is judged.
 #pragma once
 
+#include "assetdb/SqlRecSet.h"
 #include "lib/GrowArray.h"
 #include "mfc/CDatabase.h"
 #include "mfc/CTime.h"
+
+#include <type_traits>
 
 class CSqlDatabase : public CDatabase {
 public:
@@ -47,6 +50,52 @@ public:
     BOOL BindStringParameter(HSTMT statement, int number, char* buffer, int length, BOOL input);
     // On SQL_ERROR raises a CDBException from the statement's first record.
     void CheckStatement(SQLRETURN rc, HSTMT statement);
+
+    // Runs body; a database error it raises is reported with the statement
+    // (sql) and deleted. False after an error.
+    template <class Body>
+    bool Reported(LPCTSTR sql, Body&& body)
+    {
+        try {
+            body();
+            return true;
+        } catch (CDBException* e) {
+            ReportDBError(e, sql);
+            e->Delete();
+            return false;
+        }
+    }
+    // The reading loop of the families: row(set) for every row of the
+    // statement, in order, until a row answers false (when row answers a
+    // bool). A database error is reported with the statement and ends the
+    // walk; false then.
+    template <class Row>
+    bool ForEachRow(LPCTSTR sql, Row&& row)
+    {
+        return Reported(sql, [&] {
+            CSqlRecSet rs(this, sql);
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                if constexpr (std::is_same_v<decltype(row(rs)), bool>) {
+                    if (!row(rs))
+                        break;
+                } else {
+                    row(rs);
+                }
+            }
+            rs.Close();
+        });
+    }
+    // read(set) on the first row without testing for the end of the set,
+    // so that a missing row fails in the driver; reported as above.
+    template <class Read>
+    bool ReadFirstRow(LPCTSTR sql, Read&& read)
+    {
+        return Reported(sql, [&] {
+            CSqlRecSet rs(this, sql);
+            read(rs);
+            rs.Close();
+        });
+    }
 
     // Where the operations above report a database error: the statement text
     // or none. The exception stays the caller's to delete.

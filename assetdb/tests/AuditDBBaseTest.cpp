@@ -1,3 +1,4 @@
+#include "assetdb/IdEncoding.h"
 #include "assetdb/tests/AssetDbFixture.h"
 #include "ui/MessageBox.h"
 
@@ -315,4 +316,30 @@ TEST(AuditDBPending, OperationsNotBuiltYetSayItAndAnswerTheirNeutralValue)
     EXPECT_EQ(db.FindLocationByPath("HQ"), 0u);
     ASSERT_EQ(db.messages.list.size(), 3u);
     EXPECT_EQ(db.messages.list[0].text, "CAuditDB::GetAssetName is not built yet");
+}
+
+TEST(IdEncoding, KnowledgeBaseAndDatabaseIdsShareOneSpace)
+{
+    struct Case {
+        DWORD id;
+        bool knowledgeBase, serialKnowledgeBase, application;
+        DWORD row;
+    };
+    const Case cases[] = {
+        {0, true, true, false, 0},
+        {3, true, true, false, 0},
+        {65534, true, true, false, 0},
+        {65535, false, true, true, 0},
+        {65536, false, false, true, 1},
+        {196608, false, false, true, 3},
+        {0xFFFF0000, false, false, true, 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsKnowledgeBaseId(c.id), c.knowledgeBase) << c.id;
+        EXPECT_EQ(IsKnowledgeBaseSerialLocation(c.id), c.serialKnowledgeBase) << c.id;
+        EXPECT_EQ(IsKnowledgeBaseApplication(c.id), c.application) << c.id;
+        EXPECT_EQ(RowIdOf(c.id), c.row) << c.id;
+        EXPECT_EQ(KnowledgeBaseApplicationOf(c.id), c.row) << c.id;
+    }
+    EXPECT_EQ(CombinedIdOf(3), 196608u);
 }

@@ -81,6 +81,18 @@ TEST_F(SqlDatabase, InsertThroughTheProcedureFillsTheNewIdWithQuotesTwiceOver)
         EXPECT_EQ(admin.Scalar("SELECT _KEY FROM OPTIONS WHERE _ID = " + std::to_string(id)), c.key);
     }
     EXPECT_TRUE(messages.list.empty()) << messages.All();
+
+    // Both outputs of the procedure are filled: the return value 0 and the
+    // new row's _ID.
+    const CString text = SqlFormat("{?=call usp_Insert(%s,%s,%s,?)}",
+                                   {SqlQuote("OPTIONS"), SqlQuote("_KEY,_VAL"), SqlQuote("'direct','it''s'")});
+    EXPECT_EQ(text, "{?=call usp_Insert('OPTIONS','_KEY,_VAL','''direct'',''it''''s''',?)}");
+    platform::odbc::Call call(db.OdbcConnection(), text.GetString());
+    call.ReturnValue().Out<int>();
+    db.RunCall(call);
+    EXPECT_EQ(call.Return(), 0);
+    ASSERT_TRUE(call.Output<int>(2));
+    EXPECT_EQ(admin.Scalar("SELECT _VAL FROM OPTIONS WHERE _ID = " + std::to_string(*call.Output<int>(2))), "it's");
 }
 
 TEST_F(SqlDatabase, AFailedInsertAnswersNoIdAndReportsTheCall)
@@ -219,7 +231,9 @@ TEST_F(SqlDatabase, ProcedureOutputReachesTheCaller)
 {
     admin.Run("DELETE FROM HISTORY");
     for (int i = 0; i < 3; ++i)
-        admin.Run("INSERT INTO HISTORY (_ASSET, _DATE, _CODE) VALUES (9, '2001-01-0" + std::to_string(i + 1) + "', 4)");
+        admin.Run(SqlFormat("INSERT INTO HISTORY (_ASSET, _DATE, _CODE) VALUES (9, %s, 4)",
+                            {SqlDate(CTime(2001, 1, i + 1, 0, 0, 0))})
+                      .GetString());
     int purged = -1;
     db.CallProcOut("usp_PurgeAssetHist", SqlFormat("%d,%s,%d,%d", {9, SqlDate(CTime(2001, 1, 3, 0, 0, 0)), 0, 0}),
                    purged);
