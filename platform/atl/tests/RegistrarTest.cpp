@@ -19,6 +19,7 @@ using platform::win::RegKey;
 
 namespace {
 
+const wchar_t kTestRoot[] = L"Software\\ServoraTests";  // shared with other test programs
 const wchar_t kTestKey[] = L"Software\\ServoraTests\\Registrar";
 
 void Collect(HKEY key, const std::string& path, std::vector<std::string>& lines)
@@ -73,6 +74,7 @@ protected:
     {
         root.reset();
         DeleteAll(HKEY_CURRENT_USER, kTestKey);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kTestRoot);  // only when no other test holds a key below it
     }
 
     HRESULT Run(const std::wstring& script, bool registering, std::wstring* error = nullptr)
