@@ -82,23 +82,21 @@ std::string AnsiFromWide(const wchar_t* text, int length)
 Bstr::Bstr(const std::string& ansi)
 {
     const std::wstring wide = WideFromAnsi(ansi);
-    b_ = SysAllocStringLen(wide.data(), UINT(wide.size()));
+    b_.reset(SysAllocStringLen(wide.data(), UINT(wide.size())));
     if (!b_)
         throw ComError(E_OUTOFMEMORY, "out of memory for a BSTR");
 }
 
-Bstr& Bstr::operator=(Bstr&& o) noexcept
+Bstr Bstr::Adopt(BSTR b)
 {
-    if (this != &o) {
-        SysFreeString(b_);
-        b_ = std::exchange(o.b_, nullptr);
-    }
-    return *this;
+    Bstr owner;
+    owner.b_.reset(b);
+    return owner;
 }
 
 std::string Bstr::ToAnsi() const
 {
-    return b_ ? AnsiFromWide(b_, int(SysStringLen(b_))) : std::string();
+    return b_ ? AnsiFromWide(b_.get(), int(SysStringLen(b_.get()))) : std::string();
 }
 
 Variant::Variant(const std::string& text)
@@ -169,28 +167,23 @@ std::string Variant::ToText() const
         return {};
     if (Type() == VT_BSTR)
         return V_BSTR(&v_) ? AnsiFromWide(V_BSTR(&v_), int(SysStringLen(V_BSTR(&v_)))) : std::string();
-    VARIANT text;
-    VariantInit(&text);
-    CheckHr(VariantChangeType(&text, const_cast<VARIANT*>(&v_), 0, VT_BSTR), "conversion to text");
-    std::string result = AnsiFromWide(V_BSTR(&text), int(SysStringLen(V_BSTR(&text))));
-    VariantClear(&text);
-    return result;
+    Variant text;
+    CheckHr(VariantChangeType(text.get(), const_cast<VARIANT*>(&v_), 0, VT_BSTR), "conversion to text");
+    return text.ToText();
 }
 
 long Variant::ToLong() const
 {
-    VARIANT number;
-    VariantInit(&number);
-    CheckHr(VariantChangeType(&number, const_cast<VARIANT*>(&v_), 0, VT_I4), "conversion to a number");
-    return V_I4(&number);
+    Variant number;
+    CheckHr(VariantChangeType(number.get(), const_cast<VARIANT*>(&v_), 0, VT_I4), "conversion to a number");
+    return V_I4(number.get());
 }
 
 bool Variant::ToBool() const
 {
-    VARIANT flag;
-    VariantInit(&flag);
-    CheckHr(VariantChangeType(&flag, const_cast<VARIANT*>(&v_), 0, VT_BOOL), "conversion to a flag");
-    return V_BOOL(&flag) != VARIANT_FALSE;
+    Variant flag;
+    CheckHr(VariantChangeType(flag.get(), const_cast<VARIANT*>(&v_), 0, VT_BOOL), "conversion to a flag");
+    return V_BOOL(flag.get()) != VARIANT_FALSE;
 }
 
 IDispatch* Variant::Dispatch() const
@@ -264,14 +257,12 @@ Variant DispatchObject::Invoke(const std::string& name, WORD flags, const Varian
     if (hr == DISP_E_EXCEPTION) {
         if (info.pfnDeferredFillIn)
             info.pfnDeferredFillIn(&info);
-        const std::string description =
-            info.bstrDescription ? AnsiFromWide(info.bstrDescription, int(SysStringLen(info.bstrDescription)))
-                                 : std::string();
+        const Bstr source = Bstr::Adopt(info.bstrSource);
+        const Bstr description = Bstr::Adopt(info.bstrDescription);
+        const Bstr helpFile = Bstr::Adopt(info.bstrHelpFile);
+        const std::string text = description.ToAnsi();
         const HRESULT code = info.scode ? info.scode : HRESULT(info.wCode);
-        SysFreeString(info.bstrSource);
-        SysFreeString(info.bstrDescription);
-        SysFreeString(info.bstrHelpFile);
-        throw ComError(code, description.empty() ? "'" + name + "' failed" : description);
+        throw ComError(code, text.empty() ? "'" + name + "' failed" : text);
     }
     CheckHr(hr, "'" + name + "'");
     return result;

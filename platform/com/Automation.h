@@ -7,6 +7,8 @@
 #include <oaidl.h>
 #include <objbase.h>
 
+#include "win/Handles.h"
+
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -50,18 +52,15 @@ class Bstr {
 public:
     Bstr() = default;
     explicit Bstr(const std::string& ansi);
-    ~Bstr() { SysFreeString(b_); }
-    Bstr(Bstr&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
-    Bstr& operator=(Bstr&& o) noexcept;
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
+    // Takes over a BSTR that the caller was to free (null: none).
+    static Bstr Adopt(BSTR b);
 
-    BSTR get() const { return b_; }
-    BSTR release() { return std::exchange(b_, nullptr); }
+    BSTR get() const { return b_.get(); }
+    BSTR release() { return b_.release(); }
     std::string ToAnsi() const;
 
 private:
-    BSTR b_ = nullptr;
+    win::UniqueAny<BSTR, &SysFreeString> b_;
 };
 
 // Owns a VARIANT (cleared on destruction).

@@ -1,6 +1,7 @@
 #include "directory/DirectoryObject.h"
 
 #include "directory/LdapPath.h"
+#include "win/Handles.h"
 
 #include <windows.h>
 #include <winldap.h>
@@ -44,102 +45,25 @@ std::string ToAnsi(const wchar_t* text)
     return ansi;
 }
 
+void FreeBerCursor(BerElement* cursor)
+{
+    ber_free(cursor, 0);
+}
+
 // Owners of what the LDAP API hands out.
-class SearchResult {
-public:
-    SearchResult() = default;
-    SearchResult(const SearchResult&) = delete;
-    SearchResult& operator=(const SearchResult&) = delete;
-    ~SearchResult() { if (m_) ldap_msgfree(m_); }
-    LDAPMessage** put() { return &m_; }
-    LDAPMessage* get() const { return m_; }
+using SearchResult = win::UniqueAny<LDAPMessage*, &ldap_msgfree>;
+using LdapText = win::UniqueAny<PWCHAR, &ldap_memfreeW>;
+using LdapValues = win::UniqueAny<PWCHAR*, &ldap_value_freeW>;
+using BerCursor = win::UniqueAny<BerElement*, &FreeBerCursor>;
+using Control = win::UniqueAny<PLDAPControlW, &ldap_control_freeW>;
+using Controls = win::UniqueAny<PLDAPControlW*, &ldap_controls_freeW>;
+using Cookie = win::UniqueAny<berval*, &ber_bvfree>;
 
-private:
-    LDAPMessage* m_ = nullptr;
-};
-
-class LdapText {
-public:
-    explicit LdapText(PWCHAR p) : p_(p) {}
-    LdapText(const LdapText&) = delete;
-    LdapText& operator=(const LdapText&) = delete;
-    ~LdapText() { if (p_) ldap_memfreeW(p_); }
-    PWCHAR get() const { return p_; }
-
-private:
-    PWCHAR p_;
-};
-
-class LdapValues {
-public:
-    explicit LdapValues(PWCHAR* v) : v_(v) {}
-    LdapValues(const LdapValues&) = delete;
-    LdapValues& operator=(const LdapValues&) = delete;
-    ~LdapValues() { if (v_) ldap_value_freeW(v_); }
-    PWCHAR* get() const { return v_; }
-
-private:
-    PWCHAR* v_;
-};
-
-class BerCursor {
-public:
-    BerCursor() = default;
-    BerCursor(const BerCursor&) = delete;
-    BerCursor& operator=(const BerCursor&) = delete;
-    ~BerCursor() { if (b_) ber_free(b_, 0); }
-    BerElement** put() { return &b_; }
-    BerElement* get() const { return b_; }
-
-private:
-    BerElement* b_ = nullptr;
-};
-
-class Control {
-public:
-    Control() = default;
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-    ~Control() { if (c_) ldap_control_freeW(c_); }
-    PLDAPControlW* put() { return &c_; }
-    PLDAPControlW get() const { return c_; }
-
-private:
-    PLDAPControlW c_ = nullptr;
-};
-
-class Controls {
-public:
-    Controls() = default;
-    Controls(const Controls&) = delete;
-    Controls& operator=(const Controls&) = delete;
-    ~Controls() { if (c_) ldap_controls_freeW(c_); }
-    PLDAPControlW** put() { return &c_; }
-    PLDAPControlW* get() const { return c_; }
-
-private:
-    PLDAPControlW* c_ = nullptr;
-};
-
-class Cookie {
-public:
-    Cookie() = default;
-    Cookie(const Cookie&) = delete;
-    Cookie& operator=(const Cookie&) = delete;
-    ~Cookie() { reset(); }
-    void reset()
-    {
-        if (b_)
-            ber_bvfree(b_);
-        b_ = nullptr;
-    }
-    berval** put() { reset(); return &b_; }
-    berval* get() const { return b_; }
-    bool more() const { return b_ && b_->bv_len > 0; }
-
-private:
-    berval* b_ = nullptr;
-};
+// The server has more pages to hand out.
+bool MorePages(const Cookie& cookie)
+{
+    return cookie && cookie.get()->bv_len > 0;
+}
 
 DirectoryError FromLdap(ULONG rc)
 {
@@ -183,17 +107,11 @@ DirectoryError FromBind(ULONG rc)
 
 }  // namespace
 
-// Owns the connection of a bound object and its children.
-class LdapConnection {
+// The connection of a bound object and its children.
+using LdapHandle = win::UniqueAny<LDAP*, &ldap_unbind>;
+class LdapConnection : public LdapHandle {
 public:
-    explicit LdapConnection(LDAP* ld) : ld_(ld) {}
-    LdapConnection(const LdapConnection&) = delete;
-    LdapConnection& operator=(const LdapConnection&) = delete;
-    ~LdapConnection() { if (ld_) ldap_unbind(ld_); }
-    LDAP* get() const { return ld_; }
-
-private:
-    LDAP* ld_;
+    using LdapHandle::LdapHandle;
 };
 
 // Builds objects from search results; the one place that fills their fields.
@@ -297,7 +215,7 @@ DirectoryError DirectoryObject::Children(std::vector<DirectoryObject>& children)
         if (!returned.get() ||
             ldap_parse_page_controlW(ld, returned.get(), &estimate, cookie.put()) != LDAP_SUCCESS)
             cookie.reset();  // no paging control in the answer: that was all
-    } while (cookie.more());
+    } while (MorePages(cookie));
     children = std::move(found);
     return DirectoryError::None;
 }
