@@ -4,6 +4,7 @@
 #include "agent/MailAgent.h"
 
 #include "agent/Files.h"
+#include "win/ExecutablePath.h"
 
 #include <windows.h>
 
@@ -140,11 +141,11 @@ bool MailAgent::SaveAgentSettings() const
 
 std::string RunningProgramFolder()
 {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    const size_t cut = folder.find_last_of("\\/");
-    return cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
+    std::string folder = platform::win::ExecutableFolder();
+    if (folder.empty())
+        return ".";
+    folder.pop_back();  // the separator
+    return folder;
 }
 
 bool FolderExists(const std::string& path)

@@ -1,5 +1,7 @@
 #include "com/Automation.h"
 
+#include "win/WideText.h"
+
 #include <vector>
 
 namespace platform::com {
@@ -57,31 +59,9 @@ Apartment::~Apartment()
         CoUninitialize();
 }
 
-std::wstring WideFromAnsi(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), n);
-    return wide;
-}
-
-std::string AnsiFromWide(const wchar_t* text, int length)
-{
-    if (!text || length == 0)
-        return {};
-    if (length < 0)
-        length = int(wcslen(text));
-    const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(size_t(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), n, nullptr, nullptr);
-    return narrow;
-}
-
 Bstr::Bstr(const std::string& ansi)
 {
-    const std::wstring wide = WideFromAnsi(ansi);
+    const std::wstring wide = win::WideFromAnsi(ansi);
     b_.reset(SysAllocStringLen(wide.data(), UINT(wide.size())));
     if (!b_)
         throw ComError(E_OUTOFMEMORY, "out of memory for a BSTR");
@@ -96,7 +76,7 @@ Bstr Bstr::Adopt(BSTR b)
 
 std::string Bstr::ToAnsi() const
 {
-    return b_ ? AnsiFromWide(b_.get(), int(SysStringLen(b_.get()))) : std::string();
+    return b_ ? win::AnsiFromWide(std::wstring_view(b_.get(), SysStringLen(b_.get()))) : std::string();
 }
 
 Variant::Variant(const std::string& text)
@@ -166,7 +146,8 @@ std::string Variant::ToText() const
     if (Type() == VT_EMPTY || Type() == VT_NULL)
         return {};
     if (Type() == VT_BSTR)
-        return V_BSTR(&v_) ? AnsiFromWide(V_BSTR(&v_), int(SysStringLen(V_BSTR(&v_)))) : std::string();
+        return V_BSTR(&v_) ? win::AnsiFromWide(std::wstring_view(V_BSTR(&v_), SysStringLen(V_BSTR(&v_))))
+                           : std::string();
     Variant text;
     CheckHr(VariantChangeType(text.get(), const_cast<VARIANT*>(&v_), 0, VT_BSTR), "conversion to text");
     return text.ToText();
@@ -198,7 +179,7 @@ IDispatch* Variant::Dispatch() const
 DispatchObject DispatchObject::Create(const std::string& progId)
 {
     CLSID clsid;
-    CheckHr(CLSIDFromProgID(WideFromAnsi(progId).c_str(), &clsid), "CLSIDFromProgID(" + progId + ")");
+    CheckHr(CLSIDFromProgID(win::WideFromAnsi(progId).c_str(), &clsid), "CLSIDFromProgID(" + progId + ")");
     ComRef<IDispatch> object;
     CheckHr(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                              reinterpret_cast<void**>(object.put())),
@@ -231,7 +212,7 @@ Variant DispatchObject::Invoke(const std::string& name, WORD flags, const Varian
 {
     if (!object_)
         throw ComError(E_POINTER, "Object required: '" + name + "'");
-    std::wstring wide = WideFromAnsi(name);
+    std::wstring wide = win::WideFromAnsi(name);
     LPOLESTR names[] = {wide.data()};
     DISPID id = DISPID_UNKNOWN;
     CheckHr(object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), "member '" + name + "'");

@@ -43,10 +43,6 @@ private:
     bool initialized_;
 };
 
-// ANSI text in the system code page <-> UTF-16.
-std::wstring WideFromAnsi(const std::string& text);
-std::string AnsiFromWide(const wchar_t* text, int length = -1);
-
 // Owns a BSTR.
 class Bstr {
 public:

@@ -2,6 +2,7 @@
 
 #include "directory/LdapPath.h"
 #include "win/Handles.h"
+#include "win/WideText.h"
 
 #include <windows.h>
 #include <winldap.h>
@@ -21,29 +22,6 @@ wchar_t kAnyEntry[] = L"(objectClass=*)";
 wchar_t kAllAttributes[] = L"*";
 wchar_t kStructuralClass[] = L"structuralObjectClass";
 PWCHAR kReadAttributes[] = {kAllAttributes, kStructuralClass, nullptr};
-
-std::wstring ToWide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
-std::string ToAnsi(const wchar_t* text)
-{
-    if (!text || !*text)
-        return {};
-    int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string ansi(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), length, nullptr, nullptr);
-    ansi.resize(length - 1);  // the terminator
-    return ansi;
-}
 
 void FreeBerCursor(BerElement* cursor)
 {
@@ -129,7 +107,7 @@ public:
             if (dn.get())
                 object.dn_ = dn.get();
         }
-        std::string dn = ToAnsi(object.dn_.c_str());
+        std::string dn = win::AnsiFromWide(object.dn_.c_str());
         object.name_ = RelativeName(dn);
         object.path_ = FormatLdapPath(serverPart, dn);
 
@@ -138,9 +116,9 @@ public:
              next = ldap_next_attributeW(ld, entry, cursor.get())) {
             LdapText attribute(next);
             LdapValues values(ldap_get_valuesW(ld, entry, attribute.get()));
-            DirectoryObject::Attribute read{ToAnsi(attribute.get()), {}};
+            DirectoryObject::Attribute read{win::AnsiFromWide(attribute.get()), {}};
             for (PWCHAR* v = values.get(); v && *v; ++v)
-                read.second.push_back(ToAnsi(*v));
+                read.second.push_back(win::AnsiFromWide(*v));
             if (!read.second.empty())
                 object.attributes_.push_back(std::move(read));
         }
@@ -248,7 +226,7 @@ DirectoryError BindDirectoryObject(const std::string& path, const DirectorySetti
     if (!settings.bindUser.empty() && settings.bindPassword.empty())
         return DirectoryError::InvalidCredentials;
 
-    std::wstring wideHost = ToWide(host);
+    std::wstring wideHost = win::WideFromAnsi(host);
     auto connection = std::make_shared<LdapConnection>(ldap_initW(wideHost.data(), port));
     LDAP* ld = connection->get();
     if (!ld)
@@ -262,15 +240,15 @@ DirectoryError BindDirectoryObject(const std::string& path, const DirectorySetti
     if (settings.bindUser.empty()) {
         rc = ldap_simple_bind_sW(ld, nullptr, nullptr);
     } else {
-        std::wstring user = ToWide(settings.bindUser);
-        std::wstring password = ToWide(settings.bindPassword);
+        std::wstring user = win::WideFromAnsi(settings.bindUser);
+        std::wstring password = win::WideFromAnsi(settings.bindPassword);
         rc = ldap_simple_bind_sW(ld, user.data(), password.data());
         SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     }
     if (rc != LDAP_SUCCESS)
         return FromBind(rc);
 
-    std::wstring dn = ToWide(parsed.dn);
+    std::wstring dn = win::WideFromAnsi(parsed.dn);
     l_timeval timeout{kSearchSeconds, 0};
     SearchResult result;
     rc = ldap_search_ext_sW(ld, dn.data(), LDAP_SCOPE_BASE, kAnyEntry, kReadAttributes, 0, nullptr,

@@ -1,10 +1,11 @@
 #include "odbc/DriverPath.h"
 
+#include "win/WideText.h"
+
 #include <windows.h>
 
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace platform::odbc {
 namespace {
@@ -31,10 +32,8 @@ std::string DriverFilePath(const std::string& windowsPath)
     const UnixFileName toUnix = WineUnixFileName();
     if (!toUnix)
         return windowsPath;
-    const int n = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
-    std::vector<WCHAR> wide(size_t(n > 0 ? n : 1));
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), n);
-    std::unique_ptr<char, HeapText> unixPath(toUnix(wide.data()));
+    const std::wstring wide = win::WideFromAnsi(windowsPath);
+    std::unique_ptr<char, HeapText> unixPath(toUnix(wide.c_str()));
     if (!unixPath)
         throw std::runtime_error("no Unix path for '" + windowsPath + "'");
     return unixPath.get();

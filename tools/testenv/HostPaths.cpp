@@ -1,10 +1,11 @@
 #include "testenv/HostPaths.h"
 
+#include "win/WideText.h"
+
 #include <windows.h>
 
 #include <cstdlib>
 #include <stdexcept>
-#include <vector>
 
 namespace testenv {
 
@@ -34,11 +35,9 @@ std::string WindowsPathOfHostPath(const std::string& hostPath)
     WCHAR* wide = toDos(hostPath.c_str());
     if (!wide)
         throw std::runtime_error("no Windows path for " + hostPath);
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::vector<char> narrow(n > 0 ? n : 1);
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), n, nullptr, nullptr);
+    std::string narrow = platform::win::AnsiFromWide(wide);
     HeapFree(GetProcessHeap(), 0, wide);
-    return narrow.data();
+    return narrow;
 }
 
 }  // namespace testenv
