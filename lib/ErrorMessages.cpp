@@ -6,12 +6,9 @@
 
 namespace {
 
-// A text that FormatMessageA allocated.
-using LocalText = platform::win::UniqueAny<char*, &LocalFree>;
-
 CString SystemErrorText(DWORD error)
 {
-    LocalText text;
+    platform::win::LocalText text;
     FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                    error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(text.put()), 0, nullptr);
     return CString(text ? text.get() : "");

@@ -1,10 +1,10 @@
 #include "odbc/DriverPath.h"
 
+#include "win/Handles.h"
 #include "win/WideText.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <stdexcept>
 
 namespace platform::odbc {
@@ -21,10 +21,6 @@ UnixFileName WineUnixFileName()
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
 }
 
-struct HeapText {
-    void operator()(char* p) const { HeapFree(GetProcessHeap(), 0, p); }
-};
-
 }  // namespace
 
 std::string DriverFilePath(const std::string& windowsPath)
@@ -33,7 +29,7 @@ std::string DriverFilePath(const std::string& windowsPath)
     if (!toUnix)
         return windowsPath;
     const std::wstring wide = win::WideFromAnsi(windowsPath);
-    std::unique_ptr<char, HeapText> unixPath(toUnix(wide.c_str()));
+    const win::ProcessHeapMemory<char> unixPath(toUnix(wide.c_str()));
     if (!unixPath)
         throw std::runtime_error("no Unix path for '" + windowsPath + "'");
     return unixPath.get();

@@ -77,8 +77,18 @@ using FileHandle = UniqueHandle<HANDLE, InvalidHandleValueTraits<&CloseHandle>>;
 using FindHandle = UniqueHandle<HANDLE, InvalidHandleValueTraits<&FindClose>>;    // FindFirstFile
 using RegKey = UniqueAny<HKEY, &RegCloseKey>;                                     // RegOpenKeyEx, RegCreateKeyEx
 using LocalMemory = UniqueAny<BYTE*, &LocalFree>;                                 // LocalAlloc
+using LocalText = UniqueAny<char*, &LocalFree>;                                   // FormatMessage's texts
 using MemoryDC = UniqueAny<HDC, &DeleteDC>;                                       // CreateCompatibleDC
 using GdiObject = UniqueAny<HGDIOBJ, &DeleteObject>;                              // bitmaps, pens, brushes, fonts
+
+// Memory of the process heap (HeapAlloc(GetProcessHeap(), ...)), as wine's
+// path conversions hand it out.
+inline void FreeProcessHeapMemory(void* memory)
+{
+    HeapFree(GetProcessHeap(), 0, memory);
+}
+template <typename T>
+using ProcessHeapMemory = UniqueAny<T*, &FreeProcessHeapMemory>;
 
 // Selects an object into a device context and selects the previous one back.
 class ScopedSelection {

@@ -1,5 +1,6 @@
 #include "testenv/HostPaths.h"
 
+#include "win/Handles.h"
 #include "win/WideText.h"
 
 #include <windows.h>
@@ -32,12 +33,10 @@ std::string WindowsPathOfHostPath(const std::string& hostPath)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
     if (!toDos)
         throw std::runtime_error("kernel32 has no wine_get_dos_file_name");
-    WCHAR* wide = toDos(hostPath.c_str());
+    const platform::win::ProcessHeapMemory<WCHAR> wide(toDos(hostPath.c_str()));
     if (!wide)
         throw std::runtime_error("no Windows path for " + hostPath);
-    std::string narrow = platform::win::AnsiFromWide(wide);
-    HeapFree(GetProcessHeap(), 0, wide);
-    return narrow;
+    return platform::win::AnsiFromWide(wide.get());
 }
 
 }  // namespace testenv
