@@ -25,8 +25,8 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::string& path)
 
 }  // namespace
 
-FileError::FileError(DWORD code, const std::string& text)
-    : std::runtime_error(text + " (error " + std::to_string(code) + ")"), code_(code)
+FileError::FileError(DWORD error, const std::string& text)
+    : platform::Error(platform::CodeFromWin32(error), text + " (error " + std::to_string(error) + ")")
 {
 }
 

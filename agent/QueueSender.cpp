@@ -3,7 +3,6 @@
 #include "agent/Files.h"
 #include "agent/QueueMessage.h"
 #include "agent/Text.h"
-#include "ado/Error.h"
 #include "com/XmlDocument.h"
 #include "mail/CdoMessage.h"
 #include "mail/MapiSession.h"
@@ -16,22 +15,6 @@ namespace pmail = platform::mail;
 
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCr = "\r";
-
-// The number of a failure, as the platform or the mail object reported it.
-long ErrorNumber(const std::exception& e)
-{
-    if (const auto* mail = dynamic_cast<const pmail::MailError*>(&e))
-        return mail->Code();
-    if (const auto* com = dynamic_cast<const platform::com::ComError*>(&e))
-        return long(com->Code());
-    if (const auto* queue = dynamic_cast<const QueueError*>(&e))
-        return queue->Number();
-    if (const auto* file = dynamic_cast<const FileError*>(&e))
-        return pmail::CodeFromWin32(file->Code());
-    if (const auto* database = dynamic_cast<const platform::ado::Error*>(&e))
-        return database->Code();
-    return long(E_FAIL);
-}
 
 // The report of the pass, entry after entry, each with its own line end.
 class PassLog {
@@ -172,8 +155,12 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         log.Entry("ReturnAddress " + mail.from, kCr);
 
         handedOver = HandOver(mail, agent, factory, log);
-    } catch (const std::exception& e) {
-        log.Error(ErrorNumber(e));
+    } catch (const platform::Error& e) {
+        // The number the platform, the mail object or the queue reported.
+        log.Error(e.Code());
+        return;
+    } catch (const std::exception&) {
+        log.Error(long(E_FAIL));
         return;
     }
 
@@ -186,7 +173,7 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         DeleteFileAt(path);
         log.Entry(name + " Deleted : " + log.Now(), kCrLf);
     } catch (const FileError& e) {
-        log.Entry("ERROR! " + std::to_string(ErrorNumber(e)) + " : " + name + " Not Deleted : " + log.Now(), kCrLf);
+        log.Entry("ERROR! " + std::to_string(e.Code()) + " : " + name + " Not Deleted : " + log.Now(), kCrLf);
     }
 }
 
@@ -210,7 +197,7 @@ void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::Mail
         try {
             names = FilesInFolder(folder);
         } catch (const FileError& e) {
-            log.Error(ErrorNumber(e));
+            log.Error(e.Code());
         }
         for (const std::string& name : names)
             SendFile(folder, name, agent, mailObjects, log);

@@ -1,6 +1,5 @@
 #include "agent/ReadIncomingEmail.h"
 
-#include "ado/Error.h"
 #include "mail/Address.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
@@ -24,13 +23,18 @@ bool StartsWithLower(const std::string& text, const char* prefix)
     return true;
 }
 
-std::string ErrorText(const std::exception& e)
+// What the failure being handled says: its number and text when the
+// platform or the mail object reported it, else its text. Called only inside
+// a handler.
+std::string HandledErrorText()
 {
-    if (const auto* mail = dynamic_cast<const MailError*>(&e))
-        return "error " + std::to_string(mail->Code()) + ": " + e.what();
-    if (const auto* db = dynamic_cast<const platform::ado::Error*>(&e))
-        return "database error " + std::to_string(db->Code()) + ": " + e.what();
-    return e.what();
+    try {
+        throw;
+    } catch (const platform::Error& e) {
+        return "error " + std::to_string(e.Code()) + ": " + e.what();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
 }
 
 // One pass over a mailbox: each message is read, processed and, when
@@ -48,9 +52,9 @@ public:
         std::string sender, subject, body;
         try {
             read(sender, subject, body);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             ++report_.failed;
-            Note(label + " could not be read and stays in the mailbox (" + ErrorText(e) + ")");
+            Note(label + " could not be read and stays in the mailbox (" + HandledErrorText() + ")");
             return;
         }
         subject = TrimBlanks(StripReplyPrefix(subject));
@@ -60,11 +64,11 @@ public:
         bool consumed = false;
         try {
             consumed = process_(sender, subject, body, notes);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             ++report_.failed;
             for (const auto& note : notes)
                 Note(who + ": " + note);
-            Note(who + " could not be processed and stays in the mailbox (" + ErrorText(e) + ")");
+            Note(who + " could not be processed and stays in the mailbox (" + HandledErrorText() + ")");
             return;
         }
         for (const auto& note : notes)
@@ -74,9 +78,9 @@ public:
         try {
             remove();
             ++report_.consumed;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             ++report_.failed;
-            Note(who + " was processed but could not be deleted (" + ErrorText(e) + ")");
+            Note(who + " was processed but could not be deleted (" + HandledErrorText() + ")");
         }
     }
 
@@ -162,8 +166,8 @@ void ReadExchange(MailAgent& agent, platform::mail::MailObjectFactory& factory, 
         {
             try {
                 session.Logoff();
-            } catch (const std::exception& e) {
-                pass.Note("the mailbox session could not be ended (" + ErrorText(e) + ")");
+            } catch (const std::exception&) {
+                pass.Note("the mailbox session could not be ended (" + HandledErrorText() + ")");
             }
         }
     } logoff{*session, pass};
@@ -237,8 +241,8 @@ InboundPassReport ReadIncomingEmail(MailAgent& agent, platform::mail::MailObject
     try {
         read(agent, mailObjects, pass);
         report.completed = true;
-    } catch (const std::exception& e) {
-        pass.Note("the " + report.method + " mailbox could not be read; the pass ended early (" + ErrorText(e) +
+    } catch (const std::exception&) {
+        pass.Note("the " + report.method + " mailbox could not be read; the pass ended early (" + HandledErrorText() +
                   ")");
     }
     return report;

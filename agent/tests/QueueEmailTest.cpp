@@ -268,7 +268,7 @@ TEST(QueueMessageImportance, ConvertsAsASixteenBitInteger)
             EXPECT_EQ(agent::ImportanceNumber(c.text), c.value) << c.text;
             EXPECT_EQ(c.error, 0) << c.text << ": converted";
         } catch (const agent::QueueError& e) {
-            EXPECT_EQ(e.Number(), c.error) << c.text;
+            EXPECT_EQ(e.Code(), c.error) << c.text;
         }
     }
 }

@@ -28,10 +28,7 @@ std::string HexCode(HRESULT hr)
 
 }  // namespace
 
-ComError::ComError(HRESULT code, const std::string& description)
-    : std::runtime_error(description), code_(code)
-{
-}
+ComError::ComError(HRESULT code, const std::string& description) : platform::Error(code, description) {}
 
 void CheckHr(HRESULT hr, const std::string& what)
 {

@@ -7,6 +7,7 @@
 #include <oaidl.h>
 #include <objbase.h>
 
+#include "error/Error.h"
 #include "win/Handles.h"
 
 #include <initializer_list>
@@ -18,13 +19,9 @@ namespace platform::com {
 
 // A failed COM call: its HRESULT and the description the object gave (or the
 // system's text for the code).
-class ComError : public std::runtime_error {
+class ComError : public platform::Error {
 public:
     ComError(HRESULT code, const std::string& description);
-    HRESULT Code() const { return code_; }
-
-private:
-    HRESULT code_;
 };
 
 // Throws ComError when hr is a failure; what names the call for the message.
