@@ -6,7 +6,7 @@
 
 #include "agent/PollDriver.h"
 #include "agent/ReadIncomingEmail.h"
-#include "mail/MailObject.h"
+#include "mail/MailObjectFactory.h"
 
 #include <memory>
 #include <string>

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "agent/MailAgent.h"
-#include "mail/MailObject.h"
+#include "mail/MailObjectFactory.h"
 
 #include <functional>
 #include <string>

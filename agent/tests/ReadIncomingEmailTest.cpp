@@ -9,6 +9,7 @@
 #include "agent/ReadIncomingEmail.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
+#include "mail/MailError.h"
 #include "mail/MapiSession.h"
 
 #include <windows.h>
