@@ -7,10 +7,7 @@
 namespace agent {
 namespace {
 
-std::string Quoted(const std::string& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
-}
+using platform::ado::FormatSql;
 
 const char* const kUserCount = "(SELECT Count(sys_request_id) FROM request WHERE sys_assignedto = [user].sys_username "
                                "AND sys_requeststatus > 0) AS [reqcount] ";
@@ -85,11 +82,11 @@ std::optional<size_t> RequestTypeTable::Find(const NullableText& id) const
 
 std::string SkilledUsersStatement(const std::string& requestTypeId)
 {
-    return std::string("SELECT userrequesttype.sys_requesttype_id, [user].sys_username, [user].sys_assign, "
-                       "[user].sys_autoassign, ") +
-           kUserCount + "FROM [user] LEFT JOIN userrequesttype ON [user].sys_username = userrequesttype.sys_username " +
-           "WHERE userrequesttype.sys_requesttype_id='" + Quoted(requestTypeId) +
-           "' AND [user].sys_assign=1 AND [user].sys_autoassign=1;";
+    return FormatSql("SELECT userrequesttype.sys_requesttype_id, [user].sys_username, [user].sys_assign, "
+                     "[user].sys_autoassign, %sFROM [user] LEFT JOIN userrequesttype ON [user].sys_username = "
+                     "userrequesttype.sys_username WHERE userrequesttype.sys_requesttype_id=%Q AND "
+                     "[user].sys_assign=1 AND [user].sys_autoassign=1;",
+                     kUserCount, requestTypeId);
 }
 
 std::string AllUsersStatement()
@@ -100,10 +97,10 @@ std::string AllUsersStatement()
 
 std::string TypeGroupsStatement(const std::string& requestTypeId)
 {
-    return std::string("SELECT requesttypeanalgroup.sys_requesttype_id, analgroup.sys_analgroup, ") + kGroupCount +
-           "FROM analgroup INNER JOIN requesttypeanalgroup ON analgroup.sys_analgroup = "
-           "requesttypeanalgroup.sys_analgroup " +
-           "WHERE requesttypeanalgroup.sys_requesttype_id ='" + Quoted(requestTypeId) + "';";
+    return FormatSql("SELECT requesttypeanalgroup.sys_requesttype_id, analgroup.sys_analgroup, %sFROM analgroup "
+                     "INNER JOIN requesttypeanalgroup ON analgroup.sys_analgroup = requesttypeanalgroup.sys_analgroup "
+                     "WHERE requesttypeanalgroup.sys_requesttype_id =%Q;",
+                     kGroupCount, requestTypeId);
 }
 
 std::string AllGroupsStatement(bool plainGroupMode)

@@ -10,13 +10,9 @@ namespace {
 
 using platform::DirectoryError;
 using platform::DirectoryObject;
+using platform::ado::FormatSql;
 
 const char kKeyColumn[] = "sys_eusername";
-
-std::string Quoted(const std::string& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
-}
 
 // The name of a directory object: its relative name without the prefix
 // OU= or CN=.
@@ -285,15 +281,16 @@ std::string DirectoryImport::UpdateStatement(int j) const
             continue;
         if (!list.empty())
             list += ", ";
+        // The columns are the database's own names of euser's columns.
         const std::string& value = table_.Cell(i, j);
         if (value.empty())
-            list += table_.Cell(i, 0) + " = NULL ";
+            list += FormatSql("%s = NULL ", table_.Cell(i, 0));
         else
-            list += table_.Cell(i, 0) + " = '" + Quoted(value) + "'";
+            list += FormatSql("%s = %Q", table_.Cell(i, 0), value);
     }
     if (list.empty())
         return {};
-    return "UPDATE [euser] SET " + list + " WHERE sys_eusername = '" + Quoted(Key(j)) + "';";
+    return FormatSql("UPDATE [euser] SET %s WHERE sys_eusername = %Q;", list, Key(j));
 }
 
 void DirectoryImport::UpdateKnownUsers()
@@ -309,7 +306,7 @@ void DirectoryImport::UpdateKnownUsers()
         std::string name;
         try {
             platform::ado::Recordset found =
-                agent_.Execute("SELECT * FROM euser WHERE sys_eusername='" + Quoted(Key(j)) + "'");
+                agent_.Execute(FormatSql("SELECT * FROM euser WHERE sys_eusername=%Q", Key(j)));
             if (found.IsEof())
                 continue;
             name = found["sys_eusername"].ToText();
@@ -353,9 +350,9 @@ std::string DirectoryImport::InsertStatement(int j) const
         }
         columns += table_.Cell(i, 0);
         const std::string& value = table_.Cell(i, j);
-        values += value.empty() ? std::string("NULL") : "'" + Quoted(value) + "'";
+        values += FormatSql("%Q", value.empty() ? NullableText() : NullableText(value));
     }
-    return "INSERT INTO [euser] (" + columns + ") VALUES (" + values + ");";
+    return FormatSql("INSERT INTO [euser] (%s) VALUES (%s);", columns, values);
 }
 
 void DirectoryImport::CreateNewUsers()
@@ -412,8 +409,9 @@ void DirectoryImport::Finish()
 {
     const platform::DateTime end = agent_.GetClock().Now();
     try {
-        agent_.Execute("UPDATE [scheduledevents] SET sys_lastexecution=" + agent_.SqlDateLiteral(end) +
-                       " WHERE sys_scheduleditem='LDAPImport';");
+        agent_.Execute(agent_.Sql("UPDATE [scheduledevents] SET sys_lastexecution=%t WHERE "
+                                  "sys_scheduleditem='LDAPImport';",
+                                  end));
     } catch (const std::exception& e) {
         Write(std::string("Couldn't Record The Import In scheduledevents: ") + e.what());
         Write("");

@@ -6,6 +6,8 @@
 namespace agent {
 namespace {
 
+using platform::ado::FormatSql;
+
 const std::array<EscalationLevel, 4> kLevels = {{
     {"resolve", "sys_resolve", "sys_resolve_emailed", "sys_resolve_assigned", "sys_resolveemail",
      "resolveuserroute", "resolvegrouproute", "sys_autoresolve_assignto", "req_exp_spec",
@@ -24,11 +26,6 @@ const std::array<EscalationLevel, 4> kLevels = {{
 bool IsResolve(const EscalationLevel& level)
 {
     return &level == &kLevels[0];
-}
-
-std::string Id(int64_t requestId)
-{
-    return std::to_string(requestId);
 }
 
 // The auto-assign user of the row; none when the column is Null or empty
@@ -115,20 +112,18 @@ std::string EscalationSelect(const EscalationLevel& level, const std::string& no
 
 std::string NoticeFlagUpdate(const EscalationLevel& level, int64_t requestId)
 {
-    return std::string("UPDATE request SET ") + level.noticeFlag + " = 1 WHERE request.sys_request_id=" + Id(requestId) +
-           ";";
+    return FormatSql("UPDATE request SET %s = 1 WHERE request.sys_request_id=%d;", level.noticeFlag, requestId);
 }
 
 std::string ReassignFlagUpdate(const EscalationLevel& level, int64_t requestId)
 {
-    return std::string("UPDATE request SET ") + level.reassignFlag +
-           " = 1 WHERE request.sys_request_id=" + Id(requestId) + ";";
+    return FormatSql("UPDATE request SET %s = 1 WHERE request.sys_request_id=%d;", level.reassignFlag, requestId);
 }
 
 std::string ReassignUpdate(const EscalationLevel& level, const std::string& user, int64_t requestId)
 {
-    return "UPDATE request SET sys_assignedto = '" + ReplaceText(user, "'", "''") + "', " + level.reassignFlag +
-           " = 1 WHERE request.sys_request_id=" + Id(requestId) + ";";
+    return FormatSql("UPDATE request SET sys_assignedto = %Q, %s = 1 WHERE request.sys_request_id=%d;", user,
+                     level.reassignFlag, requestId);
 }
 
 void ProcessEscalations(MailAgent& agent)

@@ -6,8 +6,6 @@
 
 #include "com/XmlDocument.h"
 
-#include <cstdio>
-
 namespace agent {
 namespace {
 
@@ -59,12 +57,12 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
                 if (LowerText(EndOf(text, 4)) == ".mdb") {
                     JetDatabasePath = text;
                     SqlServerName.clear();
-                    dialect_ = Dialect::Jet;
+                    dialect_ = platform::ado::SqlDialect::Jet;
                     code = 10000;
                 } else {
                     SqlServerName = text;
                     JetDatabasePath.clear();
-                    dialect_ = Dialect::SqlServer;
+                    dialect_ = platform::ado::SqlDialect::SqlServer;
                     code = 20000;
                 }
             } else if (name == "appdb") {
@@ -114,20 +112,7 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
 
 std::string MailAgent::SqlDateLiteral(platform::DateTime date) const
 {
-    char buffer[64];
-    switch (dialect_) {
-    case Dialect::SqlServer:
-        std::snprintf(buffer, sizeof buffer, "'%d-%d-%d %d:%d:%d'", date.Year(), date.Month(), date.Day(),
-                      date.Hour(), date.Minute(), date.Second());
-        return buffer;
-    case Dialect::Jet:
-        std::snprintf(buffer, sizeof buffer, "#%d-%d-%d %d:%d:%d#", date.Month(), date.Day(), date.Year(),
-                      date.Hour(), date.Minute(), date.Second());
-        return buffer;
-    case Dialect::None:
-        break;
-    }
-    return {};
+    return platform::ado::SqlDateLiteral(dialect_, date);
 }
 
 platform::ado::Recordset MailAgent::Execute(const std::string& sql)

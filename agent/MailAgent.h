@@ -7,6 +7,7 @@
 #include "agent/Clock.h"
 #include "agent/HelpdeskSettings.h"
 #include "ado/Connection.h"
+#include "ado/SqlText.h"
 #include "com/DateTime.h"
 
 #include <cstdint>
@@ -72,6 +73,12 @@ public:
     // an appodbc: '2024-3-5 9:7:3' for SQL Server, #3-5-2024 9:7:3# for a
     // Jet file, "" when none has.
     std::string SqlDateLiteral(platform::DateTime date) const;
+    // A statement in the dialect of the latest check (platform::ado::FormatSql).
+    template <typename... Values>
+    std::string Sql(std::string_view format, const Values&... values) const
+    {
+        return platform::ado::FormatSql(dialect_, format, values...);
+    }
 
     // Refills HelpdeskSettings from the setting table. A key without a row
     // reads as Null. A failing statement throws platform::ado::Error and
@@ -83,12 +90,10 @@ public:
     platform::ado::Recordset Execute(const std::string& sql);
 
 private:
-    enum class Dialect { None, SqlServer, Jet };
-
     Clock& clock_;
     ConnectionFactory createConnection_;
     std::string programFolder_;
-    Dialect dialect_ = Dialect::None;
+    platform::ado::SqlDialect dialect_ = platform::ado::SqlDialect::None;
 };
 
 // The folder of the running executable, without a trailing backslash.

@@ -11,12 +11,8 @@
 namespace agent {
 namespace {
 
+using platform::ado::FormatSql;
 using platform::ado::Recordset;
-
-std::string Quoted(const std::string& text)
-{
-    return ReplaceText(text, "'", std::string("''"));
-}
 
 void Note(std::vector<std::string>* notes, const std::string& text)
 {
@@ -90,8 +86,8 @@ std::string PriorityOf(MailAgent& agent, const std::string& requestType)
 {
     if (requestType.empty())
         return agent.HelpdeskSettings.appdefaultpriority.value_or("");
-    Recordset rows = agent.Execute("SELECT sys_priority_id FROM requesttype WHERE sys_requesttype = '" +
-                                   Quoted(requestType) + "';");
+    Recordset rows =
+        agent.Execute(FormatSql("SELECT sys_priority_id FROM requesttype WHERE sys_requesttype = %Q;", requestType));
     if (rows.IsEof())
         return {};
     return TextOf(rows, "sys_priority_id");
@@ -137,8 +133,8 @@ bool CommentPath(MailAgent& agent, const std::string& endUser, int32_t requestId
     // happens to the notices.
     std::optional<int64_t> commentId;
     try {
-        commentId = SingleNumber(agent, "SELECT max(sys_comment_id) FROM comments WHERE sys_comment_euser = '" +
-                                            Quoted(endUser) + "';");
+        commentId = SingleNumber(
+            agent, FormatSql("SELECT max(sys_comment_id) FROM comments WHERE sys_comment_euser = %Q;", endUser));
     } catch (const std::exception& e) {
         Note(notes, std::string("the new comment could not be found; no notices (") + e.what() + ")");
         return true;
@@ -148,9 +144,10 @@ bool CommentPath(MailAgent& agent, const std::string& endUser, int32_t requestId
         return true;
     }
     Note(notes, "comment " + std::to_string(*commentId) + " on request " + std::to_string(requestId));
-    const std::string row = "SELECT [comments].*,[request].* FROM [request] INNER JOIN [comments] ON "
-                            "[request].sys_request_id = [comments].sys_request_id WHERE comments.sys_comment_id = " +
-                            std::to_string(*commentId) + ";";
+    const std::string row = FormatSql("SELECT [comments].*,[request].* FROM [request] INNER JOIN [comments] ON "
+                                      "[request].sys_request_id = [comments].sys_request_id WHERE "
+                                      "comments.sys_comment_id = %d;",
+                                      *commentId);
 
     if (IsFlagOn(agent.HelpdeskSettings.appemailuserendusercomment)) {
         if (!assignedUser.value_or("").empty())
@@ -195,7 +192,7 @@ bool RequestPath(MailAgent& agent, const std::string& endUser, const std::string
     request.assigneeGroup = assignee.group;
 
     const std::string lastRequest =
-        "SELECT max(sys_request_id) FROM [request] WHERE sys_eusername = '" + Quoted(endUser) + "';";
+        FormatSql("SELECT max(sys_request_id) FROM [request] WHERE sys_eusername = %Q;", endUser);
     // The end user's newest request before the insert tells, should the
     // creation fail part-way, whether the request row was written.
     const std::optional<int64_t> before = SingleNumber(agent, lastRequest);
@@ -223,8 +220,7 @@ bool RequestPath(MailAgent& agent, const std::string& endUser, const std::string
     Note(notes, "request " + std::to_string(*requestId) + (requestType.empty() ? "" : " of type " + requestType) +
                     (assignee.user.empty() ? "" : " for " + assignee.user) +
                     (assignee.group.empty() ? "" : " for group " + assignee.group));
-    const std::string row =
-        "SELECT [request].* FROM [request] WHERE sys_request_id = " + std::to_string(*requestId) + ";";
+    const std::string row = FormatSql("SELECT [request].* FROM [request] WHERE sys_request_id = %d;", *requestId);
 
     if (IsFlagOn(agent.HelpdeskSettings.inemailnewreqacknowledge))
         Notify(agent, notes, "requestacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
@@ -266,8 +262,7 @@ bool ProcessIncomingEmail(MailAgent& agent, const std::string& sender, const std
     }
     std::string endUser;
     {
-        Recordset rows =
-            agent.Execute("SELECT sys_eusername FROM [euser] WHERE sys_email ='" + Quoted(sender) + "';");
+        Recordset rows = agent.Execute(FormatSql("SELECT sys_eusername FROM [euser] WHERE sys_email =%Q;", sender));
         if (!rows.IsEof())
             endUser = TextOf(rows, "sys_eusername");
         if (rows.IsEof() || endUser.empty()) {
@@ -281,9 +276,8 @@ bool ProcessIncomingEmail(MailAgent& agent, const std::string& sender, const std
     // new request, so that nobody can write into or be mailed the data of
     // another end user's request.
     if (const std::optional<int32_t> number = RequestNumberOfSubject(subject)) {
-        Recordset request = agent.Execute("SELECT * FROM [request] WHERE sys_request_id = " +
-                                          std::to_string(*number) + " AND sys_eusername = '" + Quoted(endUser) +
-                                          "';");
+        Recordset request = agent.Execute(
+            FormatSql("SELECT * FROM [request] WHERE sys_request_id = %d AND sys_eusername = %Q;", *number, endUser));
         if (!request.IsEof())
             return CommentPath(agent, endUser, *number, request, subject, body, notes);
     }

@@ -9,16 +9,13 @@
 namespace agent {
 namespace {
 
+using platform::ado::FormatSql;
+
 constexpr int kRandomNames = 1000001;  // r runs from 1 to this
 
 bool IsEmpty(const NullableText& text)
 {
     return !text || text->empty();
-}
-
-std::string Quoted(const NullableText& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
 }
 
 QueueMessage MessageTo(const std::string& address, const RenderedEmail& mail, const MailAgent& agent)
@@ -41,7 +38,7 @@ std::vector<std::string> QueueRequestEmail(MailAgent& agent, const std::string& 
     if (IsEmpty(toAddress))
         return written;
     const platform::ado::Recordset row =
-        agent.Execute("SELECT * FROM request WHERE sys_request_id = " + std::to_string(requestId));
+        agent.Execute(FormatSql("SELECT * FROM request WHERE sys_request_id = %d", requestId));
     const RenderedEmail mail = RenderEmail(LoadEmailTemplate(TemplatePath(agent.InstallFolder, templateName)), row);
 
     const platform::DateTime now = agent.GetClock().Now();
@@ -60,13 +57,14 @@ std::vector<std::string> QueueNotification(MailAgent& agent, const std::string& 
 {
     std::string recipients;
     if (!IsEmpty(endUser))
-        recipients = "SELECT sys_email FROM [euser] WHERE sys_eusername = '" + Quoted(endUser) + "';";
+        recipients = FormatSql("SELECT sys_email FROM [euser] WHERE sys_eusername = %Q;", endUser);
     else if (!IsEmpty(user))
-        recipients = "SELECT sys_email FROM [user] WHERE sys_username = '" + Quoted(user) + "';";
+        recipients = FormatSql("SELECT sys_email FROM [user] WHERE sys_username = %Q;", user);
     else if (!IsEmpty(group))
-        recipients = "SELECT [user].sys_email FROM [user] INNER JOIN useranalgroup ON [user].sys_username = "
-                     "useranalgroup.sys_username WHERE [user].sys_username <> '" +
-                     Quoted(excludeUser) + "' AND useranalgroup.sys_analgroup = '" + Quoted(group) + "';";
+        recipients = FormatSql("SELECT [user].sys_email FROM [user] INNER JOIN useranalgroup ON [user].sys_username = "
+                               "useranalgroup.sys_username WHERE [user].sys_username <> '%q' AND "
+                               "useranalgroup.sys_analgroup = %Q;",
+                               excludeUser, group);
     std::vector<std::string> written;
     if (recipients.empty())
         return written;

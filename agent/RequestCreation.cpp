@@ -10,6 +10,7 @@ namespace agent {
 namespace {
 
 using platform::DateTime;
+using platform::ado::FormatSql;
 
 // Days ahead of the request date that the calendar of its due dates covers.
 constexpr int kDueDateHorizonDays = 365;
@@ -17,11 +18,6 @@ constexpr int kDueDateHorizonDays = 365;
 bool HasText(const NullableText& value)
 {
     return value && !value->empty();
-}
-
-std::string Quoted(const NullableText& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
 }
 
 // The working hours of one due date, as the priority table holds them.
@@ -66,13 +62,12 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
     }
 
     const bool hasDate = !request.requestDate.IsZero();
-    const std::string dateLiteral = agent.SqlDateLiteral(request.requestDate);
 
     std::string columns = "INSERT INTO [request] (sys_requestclass_id, sys_source, sys_requeststatus";
-    std::string values = "'" + Quoted(request.requestClass) + "','Email', " + std::to_string(*status);
+    std::string values = FormatSql("'%q','Email', %d", request.requestClass, *status);
     if (hasDate) {
         columns += ", sys_requestdate";
-        values += "," + dateLiteral + " ";
+        values += agent.Sql(",%t ", request.requestDate);
     }
     const std::pair<const char*, const NullableText*> texts[] = {
         {", sys_eusername", &request.endUser},         {", sys_problemsummary", &request.subject},
@@ -82,7 +77,7 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
     for (const auto& [column, value] : texts) {
         if (HasText(*value)) {
             columns += column;
-            values += ",'" + Quoted(*value) + "'";
+            values += FormatSql(",%Q", *value);
         }
     }
     const std::pair<const char*, const NullableText*> assignees[] = {
@@ -90,7 +85,7 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
     for (const auto& [column, value] : assignees) {
         if (HasText(*value)) {
             columns += column;
-            values += ", '" + Quoted(*value) + "'";
+            values += FormatSql(", %Q", *value);
         }
     }
     columns += ", sys_resolve, sys_escalate1, sys_escalate2, sys_escalate3 ) VALUES (";
@@ -104,7 +99,7 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
     DueDate resolve("sys_resolvehours"), escalate1("sys_escalate1hours"), escalate2("sys_escalate2hours"),
         escalate3("sys_escalate3hours");
     platform::ado::Recordset priority =
-        agent.Execute("SELECT * FROM Priority WHERE sys_priority_id = '" + Quoted(request.priority) + "';");
+        agent.Execute(FormatSql("SELECT * FROM Priority WHERE sys_priority_id = '%q';", request.priority));
     if (!priority.IsEof()) {
         for (DueDate* d : {&escalate1, &escalate2, &escalate3, &resolve}) {
             const platform::ado::Value& hours = priority[d->hoursColumn];
@@ -115,13 +110,13 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
         }
     }
     for (const DueDate* d : {&resolve, &escalate1, &escalate2, &escalate3})
-        values += d->due && d->hours > 0 ? " ," + agent.SqlDateLiteral(*d->due) : std::string(" , NULL");
+        values += d->due && d->hours > 0 ? agent.Sql(" ,%t", *d->due) : std::string(" , NULL");
     values += ");";
     agent.Execute(columns + values);
 
     CreatedRequest created;
-    platform::ado::Recordset id = agent.Execute("SELECT MAX(sys_request_id) FROM request WHERE sys_eusername = '" +
-                                                Quoted(request.endUser) + "';");
+    platform::ado::Recordset id = agent.Execute(
+        FormatSql("SELECT MAX(sys_request_id) FROM request WHERE sys_eusername = '%q';", request.endUser));
     if (!id.IsEof() && id.FieldCount() > 0 && !id.Fields(0).IsNull())
         created.requestId = id.Fields(0).Value().ToInteger();
     if (!created.requestId) {
@@ -131,10 +126,10 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
     }
 
     const std::string auditStart =
-        "INSERT INTO auditrequest (sys_request_id, sys_timestamp, sys_user, sys_changesummary, sys_changedfield, "
-        "sys_changedfrom, sys_changedto) VALUES(" +
-        std::to_string(*created.requestId) + "," + dateLiteral + ",'" + "Admin";
-    agent.Execute(auditStart + "','Created', null, null, null);");
+        agent.Sql("INSERT INTO auditrequest (sys_request_id, sys_timestamp, sys_user, sys_changesummary, "
+                  "sys_changedfield, sys_changedfrom, sys_changedto) VALUES(%d,%t,'Admin','Created',",
+                  *created.requestId, request.requestDate);
+    agent.Execute(auditStart + " null, null, null);");
     const NullableText requestDateText =
         hasDate ? NullableText(request.requestDate.ToDefaultText()) : NullableText();
     const std::pair<const char*, const NullableText*> audited[] = {
@@ -145,7 +140,7 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
     };
     for (const auto& [column, value] : audited)
         if (HasText(*value))
-            agent.Execute(auditStart + "','Created','" + column + "',null,'" + Quoted(*value) + "');");
+            agent.Execute(auditStart + FormatSql("%Q,null,%Q);", column, *value));
     return created;
 }
 
@@ -153,7 +148,7 @@ void AddComment(MailAgent& agent, DateTime commentDate, const NullableText& subj
                 const NullableText& endUser, const NullableText& requestId)
 {
     std::string columns = "INSERT INTO [comments] (sys_commentdate, sys_visible_euser";
-    std::string values = ") VALUES (" + agent.SqlDateLiteral(commentDate) + " ,1";
+    std::string values = agent.Sql(") VALUES (%t ,1", commentDate);
     const std::pair<const char*, const NullableText*> texts[] = {
         {", sys_commentsubject", &subject},
         {", sys_comment", &body},
@@ -163,7 +158,7 @@ void AddComment(MailAgent& agent, DateTime commentDate, const NullableText& subj
     for (const auto& [column, value] : texts) {
         if (HasText(*value)) {
             columns += column;
-            values += ",'" + Quoted(*value) + "'";
+            values += FormatSql(",%Q", *value);
         }
     }
     agent.Execute(columns + values + ");");

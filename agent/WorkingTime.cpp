@@ -105,11 +105,10 @@ void WorkingTime::BuildClosedPeriods(DateTime start, int32_t requestId, int hori
     }
     periods.back().end = day;
 
-    const std::string id = std::to_string(requestId);
     platform::ado::Recordset suspends =
-        agent_.Execute("SELECT * FROM suspend WHERE (sys_request_id = " + id +
-                       " OR sys_request_id Is Null) AND sys_suspend_end Is Not Null AND sys_suspend_begin >= " +
-                       agent_.SqlDateLiteral(start) + " ORDER BY sys_suspend_begin;");
+        agent_.Execute(agent_.Sql("SELECT * FROM suspend WHERE (sys_request_id = %d OR sys_request_id Is Null) AND "
+                                  "sys_suspend_end Is Not Null AND sys_suspend_begin >= %t ORDER BY sys_suspend_begin;",
+                                  requestId, start));
     for (; !suspends.IsEof(); suspends.MoveNext()) {
         const ClosedPeriod suspend{suspends["sys_suspend_begin"].ToDate(), suspends["sys_suspend_end"].ToDate()};
         auto at = periods.begin();
@@ -119,8 +118,8 @@ void WorkingTime::BuildClosedPeriods(DateTime start, int32_t requestId, int hori
     }
     ClosedPeriods = std::move(periods);
 
-    platform::ado::Recordset open = agent_.Execute("SELECT * FROM suspend WHERE sys_request_id = " + id +
-                                                   " AND sys_suspend_end Is Null;");
+    platform::ado::Recordset open = agent_.Execute(
+        agent_.Sql("SELECT * FROM suspend WHERE sys_request_id = %d AND sys_suspend_end Is Null;", requestId));
     OpenSuspendBegin.reset();
     if (!open.IsEof() && !open["sys_suspend_begin"].IsNull())
         OpenSuspendBegin = open["sys_suspend_begin"].ToDate();
