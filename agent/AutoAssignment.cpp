@@ -20,9 +20,9 @@ constexpr int32_t kNoCandidateYet = 9999999;
 // The candidate with the fewest open requests, the earliest row on a tie;
 // nothing when the statement returns no rows (the caller's mode decides what
 // comes next), an empty name when every row has too many.
-std::optional<std::string> PickFrom(MailAgent& agent, const std::string& statement, const char* nameColumn)
+std::optional<std::string> PickFrom(HelpdeskDatabase& database, const std::string& statement, const char* nameColumn)
 {
-    platform::ado::Recordset rows = agent.Execute(statement);
+    platform::ado::Recordset rows = database.Execute(statement);
     if (rows.IsEof())
         return std::nullopt;
     int32_t lowest = kNoCandidateYet;
@@ -39,16 +39,16 @@ std::optional<std::string> PickFrom(MailAgent& agent, const std::string& stateme
 
 // Runs the candidate statement for the request type, then for its parent,
 // its grandparent and so on, and picks from the first that returns rows.
-std::optional<std::string> PreferenceWalk(MailAgent& agent, const NullableText& requestTypeId,
+std::optional<std::string> PreferenceWalk(HelpdeskDatabase& database, const NullableText& requestTypeId,
                                           const std::function<std::string(const std::string&)>& statementFor,
                                           const char* nameColumn)
 {
-    const RequestTypeTable table = RequestTypeTable::Load(agent);
+    const RequestTypeTable table = RequestTypeTable::Load(database);
     std::optional<size_t> entry = table.Find(requestTypeId);
     std::set<size_t> visited;
     while (entry && visited.insert(*entry).second) {
         const RequestTypeTable::Entry& type = table.entries[*entry];
-        if (auto choice = PickFrom(agent, statementFor(*type.id), nameColumn))
+        if (auto choice = PickFrom(database, statementFor(*type.id), nameColumn))
             return choice;
         if (!type.parentId)
             return std::nullopt;
@@ -59,11 +59,10 @@ std::optional<std::string> PreferenceWalk(MailAgent& agent, const NullableText& 
 
 }  // namespace
 
-RequestTypeTable RequestTypeTable::Load(MailAgent& agent)
+RequestTypeTable RequestTypeTable::Load(HelpdeskDatabase& database)
 {
     RequestTypeTable table;
-    platform::ado::Recordset rows =
-        agent.Execute("SELECT * FROM requesttype ORDER BY sys_requesttypeparent_id, sys_requesttype_id desc;");
+    platform::ado::Recordset rows = database.RequestTypeTree();
     for (; !rows.IsEof(); rows.MoveNext())
         table.entries.push_back(
             {rows["sys_requesttype_id"].ToNullableText(), rows["sys_requesttypeparent_id"].ToNullableText()});
@@ -109,9 +108,9 @@ std::string AllGroupsStatement(bool plainGroupMode)
            (plainGroupMode ? "FROM analgroup;" : "FROM analgroup ");
 }
 
-Assignee ChooseAssignee(MailAgent& agent, const NullableText& requestTypeId)
+Assignee ChooseAssignee(HelpdeskDatabase& database, const HelpdeskSettingsRecord& settings,
+                        const NullableText& requestTypeId)
 {
-    const HelpdeskSettingsRecord& settings = agent.HelpdeskSettings;
     const std::string mode = LowerText(settings.appautoassignenduserrequest.value_or(""));
     // Only the exact text "false" lets a preference mode take candidates
     // without the request type.
@@ -119,19 +118,19 @@ Assignee ChooseAssignee(MailAgent& agent, const NullableText& requestTypeId)
 
     Assignee assignee;
     if (mode == "preference load balancing") {
-        auto user = PreferenceWalk(agent, requestTypeId, SkilledUsersStatement, "sys_username");
+        auto user = PreferenceWalk(database, requestTypeId, SkilledUsersStatement, "sys_username");
         if (!user && fallBack)
-            user = PickFrom(agent, AllUsersStatement(), "sys_username");
+            user = PickFrom(database, AllUsersStatement(), "sys_username");
         assignee.user = user.value_or("");
     } else if (mode == "load balancing") {
-        assignee.user = PickFrom(agent, AllUsersStatement(), "sys_username").value_or("");
+        assignee.user = PickFrom(database, AllUsersStatement(), "sys_username").value_or("");
     } else if (mode == "preference load balancing group") {
-        auto group = PreferenceWalk(agent, requestTypeId, TypeGroupsStatement, "sys_analgroup");
+        auto group = PreferenceWalk(database, requestTypeId, TypeGroupsStatement, "sys_analgroup");
         if (!group && fallBack)
-            group = PickFrom(agent, AllGroupsStatement(false), "sys_analgroup");
+            group = PickFrom(database, AllGroupsStatement(false), "sys_analgroup");
         assignee.group = group.value_or("");
     } else if (mode == "load balancing group") {
-        assignee.group = PickFrom(agent, AllGroupsStatement(true), "sys_analgroup").value_or("");
+        assignee.group = PickFrom(database, AllGroupsStatement(true), "sys_analgroup").value_or("");
     }
     return assignee;
 }

@@ -10,7 +10,6 @@ namespace {
 
 using platform::DirectoryError;
 using platform::DirectoryObject;
-using platform::ado::FormatSql;
 
 const char kKeyColumn[] = "sys_eusername";
 
@@ -59,17 +58,20 @@ void DirectoryImportTable::AppendUser(const std::vector<std::string>& values)
         rows_[i].push_back(i < values.size() ? values[i] : std::string());
 }
 
-DirectoryImport::DirectoryImport(MailAgent& agent, DirectoryBinder bind) : agent_(agent), bind_(std::move(bind)) {}
+DirectoryImport::DirectoryImport(const Helpdesk& helpdesk, DirectoryBinder bind)
+    : helpdesk_(helpdesk), database_(helpdesk.database), bind_(std::move(bind))
+{
+}
 
 std::string DirectoryImport::ReportPath(platform::DateTime start) const
 {
     const int64_t seconds = start.SerialSeconds() - platform::DateTime::FromParts(2000, 1, 1).SerialSeconds();
-    return agent_.InstallFolder + "/export/" + "ActiveDir_" + std::to_string(seconds) + ".txt";
+    return helpdesk_.installFolder + "/export/" + "ActiveDir_" + std::to_string(seconds) + ".txt";
 }
 
 std::string DirectoryImport::Term() const
 {
-    return agent_.HelpdeskSettings.appenduserterm.value_or("");
+    return helpdesk_.settings.appenduserterm.value_or("");
 }
 
 void DirectoryImport::ImportDirectoryUsers()
@@ -80,7 +82,7 @@ void DirectoryImport::ImportDirectoryUsers()
     statementRows_.clear();
     failedPath_.clear();
 
-    const platform::DateTime start = agent_.GetClock().Now();
+    const platform::DateTime start = helpdesk_.clock.Now();
     // Without an export folder there is no report; the import runs all the same.
     report_.Create(ReportPath(start));
     Write("Active Directory Import Begin At: " + start.ToDefaultText());
@@ -93,7 +95,7 @@ void DirectoryImport::ImportDirectoryUsers()
     // The directory is read whole before anything changes: a directory that
     // cannot be read must not make every end user look gone, nor import a
     // part of it.
-    const std::string path = agent_.HelpdeskSettings.ldapqueryuserlist.value_or("");
+    const std::string path = helpdesk_.settings.ldapqueryuserlist.value_or("");
     DirectoryObject root;
     DirectoryError error = bind_(path, root);
     if (error != DirectoryError::None) {
@@ -114,10 +116,8 @@ void DirectoryImport::ImportDirectoryUsers()
 
 bool DirectoryImport::ReadTables()
 {
-    const char* statement = "";
     try {
-        statement = "SELECT * FROM [directoryfilter];";
-        platform::ado::Recordset filter = agent_.Execute(statement);
+        platform::ado::Recordset filter = database_.DirectoryFilters();
         for (; !filter.IsEof(); filter.MoveNext()) {
             const platform::ado::Value& sub = filter["sys_ad_sub"];
             const platform::ado::Value& value = filter["sys_ad_value"];
@@ -126,13 +126,11 @@ bool DirectoryImport::ReadTables()
                                    int16_t(sub.IsNull() ? 0 : sub.ToInteger())});
         }
 
-        statement = "SELECT * FROM [directorymapping]";
-        platform::ado::Recordset mapping = agent_.Execute(statement);
+        platform::ado::Recordset mapping = database_.DirectoryMappings();
         // The columns of euser as the database names them: only these go
         // into the statements, so no text of the mapping table becomes part
         // of a statement.
-        statement = "SELECT * FROM [euser] WHERE 1=0";
-        const platform::ado::Recordset euser = agent_.Execute(statement);
+        const platform::ado::Recordset euser = database_.EndUserColumns();
 
         std::vector<DirectoryImportTable::Mapping> rows;
         bool noted = false;
@@ -154,7 +152,7 @@ bool DirectoryImport::ReadTables()
             Write("");
         table_ = DirectoryImportTable(rows);
     } catch (const std::exception& e) {
-        Stop(std::string("Couldn't Run '") + statement + "': " + e.what());
+        Stop("Couldn't Run '" + database_.LastStatement() + "': " + e.what());
         return false;
     }
     return true;
@@ -164,8 +162,7 @@ bool DirectoryImport::FindKeyRow()
 {
     bool mapped = false;
     try {
-        platform::ado::Recordset keys =
-            agent_.Execute("SELECT * FROM directorymapping WHERE sys_euser_attribute = 'sys_eusername';");
+        platform::ado::Recordset keys = database_.KeyMappings();
         for (; !keys.IsEof(); keys.MoveNext())
             if (!keys["sys_ad_attribute"].ToText().empty())
                 mapped = true;
@@ -210,7 +207,7 @@ DirectoryError DirectoryImport::ScanDirectoryContainer(const DirectoryObject& co
         const std::string lowerClass = LowerText(child.Class());
         const std::string name = ObjectName(child);
         if (IsUserClass(lowerClass)) {
-            if (IsFlagOn(agent_.HelpdeskSettings.ldapqueryfilteronemail) && child.mail().empty())
+            if (IsFlagOn(helpdesk_.settings.ldapqueryfilteronemail) && child.mail().empty())
                 continue;
             if (MatchDirectoryFilter(child.Class(), name) != 0 || MatchDirectoryFilter("ou", unitName) != 0)
                 continue;
@@ -255,7 +252,7 @@ void DirectoryImport::ReportGoneUsers()
             keys.insert(LowerText(Key(j)));
     int gone = 0;
     try {
-        platform::ado::Recordset users = agent_.Execute("SELECT * FROM euser;");
+        platform::ado::Recordset users = database_.EndUsers();
         for (; !users.IsEof(); users.MoveNext()) {
             const std::string name = users["sys_eusername"].ToText();
             if (!keys.count(LowerText(name))) {
@@ -273,24 +270,13 @@ void DirectoryImport::ReportGoneUsers()
     Write("");
 }
 
-std::string DirectoryImport::UpdateStatement(int j) const
+std::vector<EndUserValue> DirectoryImport::UpdateValues(int j) const
 {
-    std::string list;
-    for (int i : statementRows_) {
-        if (i == keyRow_)
-            continue;
-        if (!list.empty())
-            list += ", ";
-        // The columns are the database's own names of euser's columns.
-        const std::string& value = table_.Cell(i, j);
-        if (value.empty())
-            list += FormatSql("%s = NULL ", table_.Cell(i, 0));
-        else
-            list += FormatSql("%s = %Q", table_.Cell(i, 0), value);
-    }
-    if (list.empty())
-        return {};
-    return FormatSql("UPDATE [euser] SET %s WHERE sys_eusername = %Q;", list, Key(j));
+    std::vector<EndUserValue> values;
+    for (int i : statementRows_)
+        if (i != keyRow_)
+            values.push_back({table_.Cell(i, 0), table_.Cell(i, j)});
+    return values;
 }
 
 void DirectoryImport::UpdateKnownUsers()
@@ -300,13 +286,12 @@ void DirectoryImport::UpdateKnownUsers()
     for (int j = 2; j < table_.ColumnCount(); ++j) {
         // A user without a key cannot be matched (reported with the new users);
         // a mapping that sets nothing but the key leaves the end users as they are.
-        const std::string update = UpdateStatement(j);
-        if (Key(j).empty() || update.empty())
+        const std::vector<EndUserValue> values = UpdateValues(j);
+        if (Key(j).empty() || values.empty())
             continue;
         std::string name;
         try {
-            platform::ado::Recordset found =
-                agent_.Execute(FormatSql("SELECT * FROM euser WHERE sys_eusername=%Q", Key(j)));
+            platform::ado::Recordset found = database_.EndUserNamed(Key(j));
             if (found.IsEof())
                 continue;
             name = found["sys_eusername"].ToText();
@@ -319,7 +304,7 @@ void DirectoryImport::UpdateKnownUsers()
         Write("Updating End User: " + table_.Cell(0, j));
         bool done = false;
         try {
-            done = agent_.Execute(update).RecordsAffected() != 0;
+            done = database_.UpdateEndUser(Key(j), values) != 0;
         } catch (const std::exception&) {
         }
         if (done) {
@@ -336,23 +321,16 @@ void DirectoryImport::UpdateKnownUsers()
     Write("");
 }
 
-std::string DirectoryImport::InsertStatement(int j) const
+std::vector<EndUserValue> DirectoryImport::InsertValues(int j) const
 {
     std::vector<int> rows;
     if (keyRow_ == 0)
         rows.push_back(0);  // sys_eusername from the user's name
     rows.insert(rows.end(), statementRows_.begin(), statementRows_.end());
-    std::string columns, values;
-    for (int i : rows) {
-        if (!columns.empty()) {
-            columns += ", ";
-            values += ", ";
-        }
-        columns += table_.Cell(i, 0);
-        const std::string& value = table_.Cell(i, j);
-        values += FormatSql("%Q", value.empty() ? NullableText() : NullableText(value));
-    }
-    return FormatSql("INSERT INTO [euser] (%s) VALUES (%s);", columns, values);
+    std::vector<EndUserValue> values;
+    for (int i : rows)
+        values.push_back({table_.Cell(i, 0), table_.Cell(i, j)});
+    return values;
 }
 
 void DirectoryImport::CreateNewUsers()
@@ -362,7 +340,7 @@ void DirectoryImport::CreateNewUsers()
     std::set<std::string> known;
     bool read = false;
     try {
-        platform::ado::Recordset users = agent_.Execute("SELECT * FROM [euser];");
+        platform::ado::Recordset users = database_.KnownEndUsers();
         for (; !users.IsEof(); users.MoveNext())
             known.insert(LowerText(users["sys_eusername"].ToText()));
         read = true;
@@ -382,7 +360,7 @@ void DirectoryImport::CreateNewUsers()
             continue;
         bool done = false;
         try {
-            agent_.Execute(InsertStatement(j));
+            database_.InsertEndUser(InsertValues(j));
             done = true;
         } catch (const std::exception&) {
         }
@@ -407,11 +385,9 @@ void DirectoryImport::CreateNewUsers()
 
 void DirectoryImport::Finish()
 {
-    const platform::DateTime end = agent_.GetClock().Now();
+    const platform::DateTime end = helpdesk_.clock.Now();
     try {
-        agent_.Execute(agent_.Sql("UPDATE [scheduledevents] SET sys_lastexecution=%t WHERE "
-                                  "sys_scheduleditem='LDAPImport';",
-                                  end));
+        database_.StampDirectoryImport(end);
     } catch (const std::exception& e) {
         Write(std::string("Couldn't Record The Import In scheduledevents: ") + e.what());
         Write("");
@@ -424,13 +400,13 @@ void DirectoryImport::Stop(const std::string& reason)
 {
     Write(reason);
     Write("");
-    Write("Active Directory Import Stopped At: " + agent_.GetClock().Now().ToDefaultText());
+    Write("Active Directory Import Stopped At: " + helpdesk_.clock.Now().ToDefaultText());
     report_.Close();
 }
 
 void DirectoryImportJob::Run(MailAgent& agent, PollWindow&)
 {
-    DirectoryImport(agent, bind_).ImportDirectoryUsers();
+    DirectoryImport(agent.ForJobs(), bind_).ImportDirectoryUsers();
 }
 
 }  // namespace agent

@@ -116,4 +116,12 @@ void DeleteFileAt(const std::string& path)
         Throw(GetLastError(), "cannot delete '" + path + "'");
 }
 
+bool FolderExists(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace agent

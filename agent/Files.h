@@ -45,4 +45,8 @@ std::vector<std::string> FilesInFolder(const std::string& folder);
 // Deletes a file; throws FileError.
 void DeleteFileAt(const std::string& path);
 
+// True when path names an existing folder (the file system object's
+// GetFolder succeeds).
+bool FolderExists(const std::string& path);
+
 }  // namespace agent

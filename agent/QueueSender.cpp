@@ -82,9 +82,9 @@ std::string PlainText(std::string body)
 
 // Hands the mail to the object the setting names; false when the setting
 // names none (nothing created, nothing sent). Throws on any failure.
-bool HandOver(const Mail& mail, const MailAgent& agent, pmail::MailObjectFactory& factory, PassLog& log)
+bool HandOver(const Mail& mail, const HelpdeskSettingsRecord& settings, pmail::MailObjectFactory& factory, PassLog& log)
 {
-    const NullableText& object = agent.HelpdeskSettings.appemailobject;
+    const NullableText& object = settings.appemailobject;
     if (IsChoice(object, "cdonts")) {
         auto message = pmail::CreateMailObjectAs<pmail::NewMail>(factory, "CDONTS.newMail");
         log.Entry("CDONTS created at: " + log.Now(), kCr);
@@ -111,8 +111,7 @@ bool HandOver(const Mail& mail, const MailAgent& agent, pmail::MailObjectFactory
         auto session = pmail::CreateMailObjectAs<pmail::MapiSession>(factory, "MAPI.Session");
         LogoffOnExit logoff(*session);
         session->Logon("", "", false, true, 0, true,
-                       agent.HelpdeskSettings.emailexchangeserver.value_or("") + "\n" +
-                           agent.HelpdeskSettings.emailexchangeusr.value_or(""));
+                       settings.emailexchangeserver.value_or("") + "\n" + settings.emailexchangeusr.value_or(""));
         log.Entry("MAPI created at: " + log.Now(), kCr);
         pmail::MapiMessage& message = session->Outbox().Messages().Add();
         message.Subject = mail.subject;
@@ -129,7 +128,7 @@ bool HandOver(const Mail& mail, const MailAgent& agent, pmail::MailObjectFactory
     return false;
 }
 
-void SendFile(const std::string& folder, const std::string& name, const MailAgent& agent,
+void SendFile(const std::string& folder, const std::string& name, const HelpdeskSettingsRecord& settings,
               pmail::MailObjectFactory& factory, PassLog& log)
 {
     const std::string path = folder + "\\" + name;
@@ -146,7 +145,7 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         mail.body = ReplaceText(values.body, "\n", std::string("<br>"));
         mail.importance = values.importance;
         if (values.hasReturnAddress)
-            mail.from = agent.HelpdeskSettings.appemailreturnaddress.value_or("");
+            mail.from = settings.appemailreturnaddress.value_or("");
         log.Entry(name + " Feilds Filled at: " + log.Now(), kCr);
         log.Entry("ToAddress " + mail.to, kCr);
         log.Entry("Subject " + mail.subject, kCr);
@@ -154,7 +153,7 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         log.Entry("Importance " + mail.importance, kCr);
         log.Entry("ReturnAddress " + mail.from, kCr);
 
-        handedOver = HandOver(mail, agent, factory, log);
+        handedOver = HandOver(mail, settings, factory, log);
     } catch (const platform::Error& e) {
         // The number the platform, the mail object or the queue reported.
         log.Error(e.Code());
@@ -200,7 +199,7 @@ void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::Mail
             log.Error(e.Code());
         }
         for (const std::string& name : names)
-            SendFile(folder, name, agent, mailObjects, log);
+            SendFile(folder, name, agent.HelpdeskSettings, mailObjects, log);
         window.SetStatus("Running... Last polled: " + agent.LastPoll.ToDefaultText());
     }
 

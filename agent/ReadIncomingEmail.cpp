@@ -91,11 +91,10 @@ private:
     const IncomingEmailHandler& process_;
 };
 
-void ReadCdonts(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pass& pass)
+void ReadCdonts(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
 {
     auto session = platform::mail::CreateMailObjectAs<platform::mail::CdontsSession>(factory, "cdonts.session");
-    session->LogonSMTP(agent.HelpdeskSettings.inemailcdontsdisplay.value_or(""),
-                       agent.HelpdeskSettings.inemailcdontsaddress.value_or(""));
+    session->LogonSMTP(settings.inemailcdontsdisplay.value_or(""), settings.inemailcdontsaddress.value_or(""));
     platform::mail::CdontsMessages& messages = session->Inbox().Messages();
     const long count = messages.Count();
     for (long i = 1; i <= count; ++i) {
@@ -112,11 +111,11 @@ void ReadCdonts(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pa
     }
 }
 
-void ReadDropDirectory(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pass& pass)
+void ReadDropDirectory(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
 {
     // Without a folder the object would read the mail service's own drop
     // folder, which is not the helpdesk's mailbox.
-    const std::string folder = agent.HelpdeskSettings.inemailcdodropdir.value_or("");
+    const std::string folder = settings.inemailcdodropdir.value_or("");
     if (folder.empty())
         throw MailError(static_cast<long>(E_INVALIDARG), "inemailcdodropdir names no drop folder");
     auto directory =
@@ -151,12 +150,11 @@ std::string SenderAddress(platform::mail::MapiSession& session, const platform::
     return {};
 }
 
-void ReadExchange(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pass& pass)
+void ReadExchange(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
 {
     auto session = platform::mail::CreateMailObjectAs<platform::mail::MapiSession>(factory, "MAPI.Session");
     session->Logon("", "", false, true, 0, true,
-                   agent.HelpdeskSettings.inemailexchangeserver.value_or("") + "\n" +
-                       agent.HelpdeskSettings.inemailexchangeusr.value_or(""));
+                   settings.inemailexchangeserver.value_or("") + "\n" + settings.inemailexchangeusr.value_or(""));
     // Logoff removes the deleted messages for good; it runs however the
     // walk ends.
     struct Logoff {
@@ -218,15 +216,15 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-InboundPassReport ReadIncomingEmail(MailAgent& agent, platform::mail::MailObjectFactory& mailObjects,
+InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& mailObjects,
                                     const IncomingEmailHandler& process)
 {
-    agent.HelpdeskSettings.inemailimportcomments = "true";
+    settings.inemailimportcomments = "true";
 
     InboundPassReport report;
     Pass pass(report, process);
-    const NullableText& method = agent.HelpdeskSettings.inemailmethod;
-    void (*read)(MailAgent&, platform::mail::MailObjectFactory&, Pass&) = nullptr;
+    const NullableText& method = settings.inemailmethod;
+    void (*read)(const HelpdeskSettingsRecord&, platform::mail::MailObjectFactory&, Pass&) = nullptr;
     if (IsChoice(method, "cdonts"))
         read = ReadCdonts;
     else if (IsChoice(method, "cdo"))
@@ -239,7 +237,7 @@ InboundPassReport ReadIncomingEmail(MailAgent& agent, platform::mail::MailObject
     }
     report.method = *method;
     try {
-        read(agent, mailObjects, pass);
+        read(settings, mailObjects, pass);
         report.completed = true;
     } catch (const std::exception&) {
         pass.Note("the " + report.method + " mailbox could not be read; the pass ended early (" + HandledErrorText() +

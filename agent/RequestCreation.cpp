@@ -10,15 +10,9 @@ namespace agent {
 namespace {
 
 using platform::DateTime;
-using platform::ado::FormatSql;
 
 // Days ahead of the request date that the calendar of its due dates covers.
 constexpr int kDueDateHorizonDays = 365;
-
-bool HasText(const NullableText& value)
-{
-    return value && !value->empty();
-}
 
 // The working hours of one due date, as the priority table holds them.
 struct DueDate {
@@ -50,56 +44,26 @@ std::optional<int32_t> DefaultStatusNumber(const NullableText& appdefaultstatus)
     return int32_t(value);
 }
 
-CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
+CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request)
 {
     // The status goes into the statement unquoted, so only a number may.
-    const std::optional<int32_t> status = DefaultStatusNumber(agent.HelpdeskSettings.appdefaultstatus);
+    const std::optional<int32_t> status = DefaultStatusNumber(helpdesk.settings.appdefaultstatus);
     if (!status) {
-        const NullableText& setting = agent.HelpdeskSettings.appdefaultstatus;
+        const NullableText& setting = helpdesk.settings.appdefaultstatus;
         throw RequestError("CreateRequest: the setting appdefaultstatus (" +
                            (setting ? "'" + *setting + "'" : std::string("Null")) +
                            ") is not a status number; the request was not written");
     }
 
-    const bool hasDate = !request.requestDate.IsZero();
-
-    std::string columns = "INSERT INTO [request] (sys_requestclass_id, sys_source, sys_requeststatus";
-    std::string values = FormatSql("'%q','Email', %d", request.requestClass, *status);
-    if (hasDate) {
-        columns += ", sys_requestdate";
-        values += agent.Sql(",%t ", request.requestDate);
-    }
-    const std::pair<const char*, const NullableText*> texts[] = {
-        {", sys_eusername", &request.endUser},         {", sys_problemsummary", &request.subject},
-        {", sys_problemdesc", &request.body},          {", sys_requesttype_id", &request.requestType},
-        {", sys_requestpriority", &request.priority},
-    };
-    for (const auto& [column, value] : texts) {
-        if (HasText(*value)) {
-            columns += column;
-            values += FormatSql(",%Q", *value);
-        }
-    }
-    const std::pair<const char*, const NullableText*> assignees[] = {
-        {", sys_assignedto", &request.assigneeUser}, {", sys_assignedtoanalgroup", &request.assigneeGroup}};
-    for (const auto& [column, value] : assignees) {
-        if (HasText(*value)) {
-            columns += column;
-            values += FormatSql(", %Q", *value);
-        }
-    }
-    columns += ", sys_resolve, sys_escalate1, sys_escalate2, sys_escalate3 ) VALUES (";
-
     // Due dates: the new request has no id yet, so only the helpdesk's own
     // suspends take part.
-    WorkingTime calendar(agent);
+    WorkingTime calendar(helpdesk.database, helpdesk.installFolder);
     calendar.LoadWorkingHours();
     calendar.BuildClosedPeriods(request.requestDate, 0, kDueDateHorizonDays);
 
     DueDate resolve("sys_resolvehours"), escalate1("sys_escalate1hours"), escalate2("sys_escalate2hours"),
         escalate3("sys_escalate3hours");
-    platform::ado::Recordset priority =
-        agent.Execute(FormatSql("SELECT * FROM Priority WHERE sys_priority_id = '%q';", request.priority));
+    platform::ado::Recordset priority = helpdesk.database.PriorityRow(request.priority);
     if (!priority.IsEof()) {
         for (DueDate* d : {&escalate1, &escalate2, &escalate3, &resolve}) {
             const platform::ado::Value& hours = priority[d->hoursColumn];
@@ -109,59 +73,22 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
                 d->due = calendar.AddWorkingHours(request.requestDate, d->hours, kDueDateHorizonDays);
         }
     }
-    for (const DueDate* d : {&resolve, &escalate1, &escalate2, &escalate3})
-        values += d->due && d->hours > 0 ? agent.Sql(" ,%t", *d->due) : std::string(" , NULL");
-    values += ");";
-    agent.Execute(columns + values);
+    DueDates due;
+    const DueDate* const order[] = {&resolve, &escalate1, &escalate2, &escalate3};
+    for (size_t i = 0; i < due.size(); ++i)
+        if (order[i]->hours > 0)
+            due[i] = order[i]->due;
+    helpdesk.database.InsertRequest(request, *status, due);
 
     CreatedRequest created;
-    platform::ado::Recordset id = agent.Execute(
-        FormatSql("SELECT MAX(sys_request_id) FROM request WHERE sys_eusername = '%q';", request.endUser));
-    if (!id.IsEof() && id.FieldCount() > 0 && !id.Fields(0).IsNull())
-        created.requestId = id.Fields(0).Value().ToInteger();
+    created.requestId = helpdesk.database.InsertedRequestId(request.endUser);
     if (!created.requestId) {
         created.problem = "CreateRequest: the request of end user '" + request.endUser.value_or("") +
                           "' was written, but its id was not found; no audit rows were written";
         return created;
     }
-
-    const std::string auditStart =
-        agent.Sql("INSERT INTO auditrequest (sys_request_id, sys_timestamp, sys_user, sys_changesummary, "
-                  "sys_changedfield, sys_changedfrom, sys_changedto) VALUES(%d,%t,'Admin','Created',",
-                  *created.requestId, request.requestDate);
-    agent.Execute(auditStart + " null, null, null);");
-    const NullableText requestDateText =
-        hasDate ? NullableText(request.requestDate.ToDefaultText()) : NullableText();
-    const std::pair<const char*, const NullableText*> audited[] = {
-        {"sys_requestclass_id", &request.requestClass}, {"sys_requestdate", &requestDateText},
-        {"sys_eusername", &request.endUser},            {"sys_problemsummary", &request.subject},
-        {"sys_problemdesc", &request.body},             {"sys_assignedto", &request.assigneeUser},
-        {"sys_assignedtoanalgroup", &request.assigneeGroup},
-    };
-    for (const auto& [column, value] : audited)
-        if (HasText(*value))
-            agent.Execute(auditStart + FormatSql("%Q,null,%Q);", column, *value));
+    helpdesk.database.InsertAuditTrail(*created.requestId, request);
     return created;
-}
-
-void AddComment(MailAgent& agent, DateTime commentDate, const NullableText& subject, const NullableText& body,
-                const NullableText& endUser, const NullableText& requestId)
-{
-    std::string columns = "INSERT INTO [comments] (sys_commentdate, sys_visible_euser";
-    std::string values = agent.Sql(") VALUES (%t ,1", commentDate);
-    const std::pair<const char*, const NullableText*> texts[] = {
-        {", sys_commentsubject", &subject},
-        {", sys_comment", &body},
-        {", sys_comment_euser", &endUser},
-        {", sys_request_id", &requestId},
-    };
-    for (const auto& [column, value] : texts) {
-        if (HasText(*value)) {
-            columns += column;
-            values += FormatSql(",%Q", *value);
-        }
-    }
-    agent.Execute(columns + values + ");");
 }
 
 }  // namespace agent

@@ -152,7 +152,7 @@ protected:
 
     agent::InboundPassReport Read(const agent::IncomingEmailHandler& handler)
     {
-        return agent::ReadIncomingEmail(mailAgent, objects, handler);
+        return agent::ReadIncomingEmail(mailAgent.HelpdeskSettings, objects, handler);
     }
 
     std::string drop;
