@@ -44,19 +44,15 @@ std::optional<int32_t> DefaultStatusNumber(const NullableText& appdefaultstatus)
     return int32_t(value);
 }
 
-CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request)
-{
-    // The status goes into the statement unquoted, so only a number may.
-    const std::optional<int32_t> status = DefaultStatusNumber(helpdesk.settings.appdefaultstatus);
-    if (!status) {
-        const NullableText& setting = helpdesk.settings.appdefaultstatus;
-        throw RequestError("CreateRequest: the setting appdefaultstatus (" +
-                           (setting ? "'" + *setting + "'" : std::string("Null")) +
-                           ") is not a status number; the request was not written");
-    }
+namespace {
 
-    // Due dates: the new request has no id yet, so only the helpdesk's own
-    // suspends take part.
+// The four due dates of the request, each its priority's hours after the
+// request date on the installation's working-hours calendar; none where the
+// priority has no such hours or the calendar gives no date.
+DueDates DueDatesOf(const Helpdesk& helpdesk, const NewRequest& request)
+{
+    // The new request has no id yet, so only the helpdesk's own suspends
+    // take part.
     WorkingTime calendar(helpdesk.database, helpdesk.installFolder);
     calendar.LoadWorkingHours();
     calendar.BuildClosedPeriods(request.requestDate, 0, kDueDateHorizonDays);
@@ -78,17 +74,38 @@ CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request
     for (size_t i = 0; i < due.size(); ++i)
         if (order[i]->hours > 0)
             due[i] = order[i]->due;
-    helpdesk.database.InsertRequest(request, *status, due);
+    return due;
+}
 
+// The audit trail of the request just inserted, once its id is found.
+CreatedRequest AuditNewRequest(HelpdeskDatabase& database, const NewRequest& request)
+{
     CreatedRequest created;
-    created.requestId = helpdesk.database.InsertedRequestId(request.endUser);
+    created.requestId = database.InsertedRequestId(request.endUser);
     if (!created.requestId) {
         created.problem = "CreateRequest: the request of end user '" + request.endUser.value_or("") +
                           "' was written, but its id was not found; no audit rows were written";
         return created;
     }
-    helpdesk.database.InsertAuditTrail(*created.requestId, request);
+    database.InsertAuditTrail(*created.requestId, request);
     return created;
+}
+
+}  // namespace
+
+CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request)
+{
+    // The status goes into the statement unquoted, so only a number may.
+    const std::optional<int32_t> status = DefaultStatusNumber(helpdesk.settings.appdefaultstatus);
+    if (!status) {
+        const NullableText& setting = helpdesk.settings.appdefaultstatus;
+        throw RequestError("CreateRequest: the setting appdefaultstatus (" +
+                           (setting ? "'" + *setting + "'" : std::string("Null")) +
+                           ") is not a status number; the request was not written");
+    }
+    const DueDates due = DueDatesOf(helpdesk, request);
+    helpdesk.database.InsertRequest(request, *status, due);
+    return AuditNewRequest(helpdesk.database, request);
 }
 
 }  // namespace agent
