@@ -2,11 +2,11 @@
 
 #include "atl/Boundary.h"
 #include "atl/Module.h"
-#include "com/Automation.h"
 #include "lib/LocaleDate.h"
 #include "lib/ModuleInfo.h"
 #include "mfc/CTime.h"
 #include "odbc/Connection.h"
+#include "win/WideText.h"
 
 #include <cstdarg>
 
@@ -23,7 +23,7 @@ const DWORD kOpenFlags = 5;
 
 CString AnsiOf(BSTR text)
 {
-    return text ? CString(platform::com::AnsiFromWide(text, int(SysStringLen(text))).c_str()) : CString();
+    return text ? CString(platform::win::AnsiFromWide(std::wstring_view(text, SysStringLen(text))).c_str()) : CString();
 }
 
 // The empty packed list: an array of VARIANTs with no element (a null array

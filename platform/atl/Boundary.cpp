@@ -1,7 +1,9 @@
 #include "atl/Boundary.h"
 
+#include "error/Error.h"
 #include "mfc/CException.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -30,6 +32,13 @@ std::string CaughtExceptionText() noexcept
             return MessageOf(e);
         } catch (const std::bad_alloc&) {
             return kNoMemory;
+        } catch (const platform::Error& e) {
+            // The platform's errors: their text, or their code when they have none.
+            if (e.what()[0])
+                return e.what();
+            char code[32];
+            snprintf(code, sizeof code, "Error 0x%08lX", static_cast<unsigned long>(e.Code()));
+            return code;
         } catch (const std::exception& e) {
             return e.what()[0] ? e.what() : kUnknownError;
         } catch (...) {

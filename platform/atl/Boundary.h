@@ -22,7 +22,8 @@
 namespace platform::atl {
 
 // The text of the exception being handled; call only inside a handler. A
-// class-library exception is deleted once read. Never throws.
+// class-library exception is deleted once read; a platform error without a
+// text gives its code. Never throws.
 std::string CaughtExceptionText() noexcept;
 
 // The HRESULT that stands for the exception being handled: E_OUTOFMEMORY for

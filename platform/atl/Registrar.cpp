@@ -1,7 +1,7 @@
 #include "atl/Registrar.h"
 
-#include "com/Automation.h"
 #include "win/Handles.h"
+#include "win/WideText.h"
 
 #include <memory>
 #include <optional>
@@ -375,7 +375,7 @@ HRESULT RunRegistrarResource(HMODULE module, UINT resourceId, const RegistrarRep
     if (!bytes)
         return HRESULT_FROM_WIN32(GetLastError());
     try {
-        const std::wstring script = com::WideFromAnsi(std::string(bytes, SizeofResource(module, found)));
+        const std::wstring script = win::WideFromAnsi(std::string_view(bytes, SizeofResource(module, found)));
         return RunRegistrarScript(script, replacements, registering);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

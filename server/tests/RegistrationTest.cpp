@@ -6,16 +6,17 @@
 #include "server/VexamSrv.h"
 #include "testenv/OuterObject.h"
 #include "win/Handles.h"
+#include "win/WideText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace servertest;
-using platform::com::AnsiFromWide;
 using platform::com::Bstr;
 using platform::com::ComRef;
 using platform::com::Variant;
+using platform::win::AnsiFromWide;
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST_F(RegistrationTest, TypeLibraryDeclaresTheEighteenMembers)
         EXPECT_EQ(help.ToAnsi(), kind + std::string(m.name));
 
         // Late binding finds the member by its name in any letter case.
-        std::wstring lower = platform::com::WideFromAnsi(m.name);
+        std::wstring lower = platform::win::WideFromAnsi(m.name);
         CharLowerW(lower.data());
         LPOLESTR names[] = {lower.data()};
         DISPID id = 0;

@@ -1,15 +1,16 @@
 #include "ScriptHost.h"
 
 #include "com/Automation.h"
+#include "win/WideText.h"
 
 #include <activscp.h>
 
 #include <stdexcept>
 
-using platform::com::AnsiFromWide;
 using platform::com::CheckHr;
 using platform::com::ComRef;
-using platform::com::WideFromAnsi;
+using platform::win::AnsiFromWide;
+using platform::win::WideFromAnsi;
 
 namespace servertest {
 namespace {
@@ -63,7 +64,7 @@ public:
                 return DISP_E_TYPEMISMATCH;
             if (!line.empty() || i + 1 != params->cArgs)
                 line += ' ';
-            line += AnsiFromWide(V_BSTR(&text), int(SysStringLen(V_BSTR(&text))));
+            line += AnsiFromWide(std::wstring_view(V_BSTR(&text), SysStringLen(V_BSTR(&text))));
             VariantClear(&text);
         }
         lines_.push_back(line);

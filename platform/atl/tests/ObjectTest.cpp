@@ -181,6 +181,7 @@ TEST_F(ModuleTest, BoundaryGivesNeutralValueAndErrorTextAndSucceeds)
         {3, -1, "Out of memory"},
         {4, -1, "An Error has occurred"},
         {5, -1, "platform failure"},
+        {6, -1, "Error 0x80070005"},
     };
     for (const Case& c : cases) {
         long value = 0;

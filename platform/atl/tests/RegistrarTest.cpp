@@ -3,7 +3,7 @@
 // lines, "key" for each key and "key [value] = text" for each value.
 #include "atl/Registrar.h"
 
-#include "com/Automation.h"
+#include "win/WideText.h"
 #include "win/Handles.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 using platform::atl::RegistrarRoots;
 using platform::atl::RunRegistrarScript;
-using platform::com::AnsiFromWide;
+using platform::win::AnsiFromWide;
 using platform::win::RegKey;
 
 namespace {

@@ -41,6 +41,8 @@ try {
         throw 42;
     case 5:
         throw platform::com::ComError(E_FAIL, "platform failure");
+    case 6:
+        throw platform::Error(E_ACCESSDENIED, "");
     }
     return S_OK;
 } catch (...) {
