@@ -31,6 +31,8 @@ public:
 private:
     const IID& iid_;
     std::mutex lock_;
+    // Not an owner: at process exit the reference is left to the process, not
+    // released into a runtime that may be gone already (Clear releases it).
     ITypeInfo* info_ = nullptr;
 };
 
