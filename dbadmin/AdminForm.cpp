@@ -5,6 +5,7 @@
 #include "lib/PathUtils.h"
 #include "mfc/AfxModule.h"
 #include "odbc/SqlServerDialect.h"
+#include "win/ExecutablePath.h"
 
 #include <cstring>
 
@@ -42,7 +43,7 @@ void AdminForm::LoadSettings()
 {
     m_settings.SetSection("General");
     m_strServer = m_settings.GetString("Server", "");
-    m_strScriptPath = m_settings.GetString("Script Path", GetExecutableFolder());
+    m_strScriptPath = m_settings.GetString("Script Path", platform::win::ExecutableFolder().c_str());
     m_strDatabasePath = m_settings.GetString("Database Path", "");
     m_strDatabaseName = m_settings.GetString("Database Name", "");
 }

@@ -1,6 +1,6 @@
 #include "lib/AppSettings.h"
 
-#include "lib/PathUtils.h"
+#include "win/ExecutablePath.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const char kDatabaseFile[] = "main.adb";
 CAppSettings::CAppSettings(const char* path) : CIniFile(path, 0)
 {
     SetSection("Database");
-    m_strDatabaseFolder = GetString("Main", GetExecutableFolder());
+    m_strDatabaseFolder = GetString("Main", platform::win::ExecutableFolder().c_str());
     const int fileLength = sizeof kDatabaseFile - 1;
     if (m_strDatabaseFolder.Right(fileLength).CompareNoCase(kDatabaseFile) == 0 &&
         m_strDatabaseFolder.GetLength() >= fileLength)

@@ -45,14 +45,3 @@ CString GetShortPath(const char* path)
     }
     return CString(shortPath, static_cast<int>(length));
 }
-
-CString GetExecutableFolder()
-{
-    char module[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
-    _splitpath(module, drive, dir, name, ext);
-    CString folder;
-    folder.Format("%s%s", drive, dir);
-    return folder;
-}

@@ -22,7 +22,3 @@ BOOL IsUncPath(const char* path, BOOL check);
 // The short (8.3) form of path. When the system cannot give it, the last
 // error is shown (ShowLastErrorMessage) and the result is an empty text.
 CString GetShortPath(const char* path);
-
-// The folder of the running program's executable (the process image),
-// ending in a backslash: "<drive><folder>\".
-CString GetExecutableFolder();

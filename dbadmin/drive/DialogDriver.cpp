@@ -78,6 +78,10 @@ std::vector<std::vector<std::string>> Rows(CListCtrl& list)
 
 FolderBrowserAnswer::FolderBrowserAnswer(std::string folder, bool ok)
 {
+    // Under load wine's dialog at times fails to select a folder that the
+    // process's shell namespace has never resolved: resolve it once first.
+    if (!folder.empty())
+        ILFree(ILCreateFromPathA(folder.c_str()));
     const DWORD thread = GetCurrentThreadId();
     worker_ = std::thread([this, thread, folder, ok] {
         HWND browser = nullptr;
@@ -94,7 +98,7 @@ FolderBrowserAnswer::FolderBrowserAnswer(std::string folder, bool ok)
         HWND tree = GetDlgItem(browser, 14145);
         const std::string last = folder.substr(folder.find_last_of('\\') + 1);
         bool selected = folder.empty();
-        for (int tries = 0; ok && !selected && tries < 100; ++tries) {
+        for (int tries = 0; ok && !selected && tries < 200; ++tries) {
             SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
             char text[MAX_PATH] = "";
             TVITEMA item{};

@@ -5,6 +5,7 @@
 #include "odbc/Statement.h"
 #include "testenv/HostPaths.h"
 #include "testenv/VexamDatabase.h"
+#include "win/Handles.h"
 
 #include <cstdio>
 
@@ -60,14 +61,13 @@ ServerReadableCopy::ServerReadableCopy(const std::string& folder)
     path_ = testenv::WindowsPathOfHostPath(std::string("/tmp/") + name);
     testenv::MakeFolders(path_);
     WIN32_FIND_DATAA found;
-    const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
+    const platform::win::FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!find)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             testenv::CopyFileTo(folder + "\\" + found.cFileName, path_ + "\\" + found.cFileName);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &found));
 }
 
 ServerReadableCopy::~ServerReadableCopy()

@@ -1,5 +1,7 @@
 #include "odbc/SqlServerDialect.h"
 
+#include "odbc/SqlLiteral.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -322,7 +324,8 @@ DialectText ParseDialectText(const std::string& text)
         if (dot != std::string::npos && EqualNoCase(Unbracket(name.substr(0, dot)), "dbo"))
             name = name.substr(dot + 1);
         name = Unbracket(name);
-        if (IsName(name)) {
+        // No "$": the name stands inside a dollar-quoted block.
+        if (IsName(name) && name.find('$') == std::string::npos) {
             parsed.kind = DialectText::Kind::DropProcedure;
             parsed.name = name;
             return parsed;
@@ -421,23 +424,23 @@ SQLRETURN DialectStatement::ExecDirect(const std::string& text)
         sent_.clear();
         return Use(parsed.name);
     case DialectText::Kind::DropProcedure:
-        // The name holds only name characters, so it can stand in the literal.
         return RunOn(connection_,
                      "DO $dialect$\n"
                      "DECLARE r record; n integer := 0;\n"
                      "BEGIN\n"
                      "  FOR r IN SELECT p.oid::regprocedure AS routine, p.prokind FROM pg_proc p\n"
-                     "           WHERE p.proname = lower('" +
-                         parsed.name +
-                         "') AND p.pronamespace = current_schema()::regnamespace LOOP\n"
+                     "           WHERE p.proname = lower(" +
+                         SqlStringLiteral(parsed.name) +
+                         ") AND p.pronamespace = current_schema()::regnamespace LOOP\n"
                          "    EXECUTE CASE WHEN r.prokind = 'p' THEN 'DROP PROCEDURE ' ELSE 'DROP FUNCTION ' END"
                          " || r.routine;\n"
                          "    n := n + 1;\n"
                          "  END LOOP;\n"
                          "  IF n = 0 THEN\n"
-                         "    RAISE EXCEPTION USING ERRCODE = '42883', MESSAGE = 'Cannot drop the procedure ''" +
-                         parsed.name +
-                         "'', because it does not exist or you do not have permission.';\n"
+                         "    RAISE EXCEPTION USING ERRCODE = '42883', MESSAGE = " +
+                         SqlStringLiteral("Cannot drop the procedure '" + parsed.name +
+                                          "', because it does not exist or you do not have permission.") +
+                         ";\n"
                          "  END IF;\n"
                          "END\n"
                          "$dialect$");

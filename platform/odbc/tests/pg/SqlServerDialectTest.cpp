@@ -76,6 +76,7 @@ TEST(SqlServerDialectText, PartsOfEachText)
         {"drop procedure usp_CheckAccess", Kind::DropProcedure, "usp_CheckAccess", ""},
         {"DROP PROC dbo.[usp_Insert]", Kind::DropProcedure, "usp_Insert", ""},
         {"drop procedure x; drop table y", Kind::Other, "", ""},
+        {"drop procedure x$y", Kind::Other, "", ""},
         {"{call sp_executesql(N'select ''it''''s''')}", Kind::ExecuteSql, "", "select 'it''s'"},
         {"{ CALL SP_EXECUTESQL (N'')}", Kind::ExecuteSql, "", ""},
         {"{call sp_executesql(N'a', N'b')}", Kind::Other, "", ""},
