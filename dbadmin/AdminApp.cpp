@@ -26,7 +26,7 @@ BOOL CAdminApp::InitInstance()
 {
     Enable3dControls();
     if (IsTraceCommandLine(m_lpCmdLine)) {
-        m_pTraceLog = new CLogFile(CLogFile::kBesideExecutable | CLogFile::kSessionStart | CLogFile::kSessionStop);
+        m_pTraceLog = new CLogFile(CLogFile::kProgramLog);
         m_pTraceLog->Open(nullptr);
     }
     CAdminDlg dlg(m_settings);

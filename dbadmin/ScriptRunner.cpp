@@ -238,7 +238,7 @@ void CScriptRunner::ReportDiagnostics(const std::vector<platform::odbc::Diagnost
 {
     if (list == nullptr)
         return;
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     for (const auto& record : records) {
         CString message = record.message.substr(0, 1023).c_str();
         if (IsReportable(message)) {
@@ -287,6 +287,6 @@ void CScriptRunner::LogStatement(LPCTSTR statement)
     CString line = CString("EXECUTE : ") + statement;
     line.Replace("\r", "\\r");
     line.Replace("\n", "\\n");
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     log.Write(line, TRUE, TRUE);
 }
