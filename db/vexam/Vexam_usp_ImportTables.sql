@@ -25,7 +25,8 @@ BEGIN
         dir := substr(dir, 3);
     END IF;
     dir := rtrim(replace(dir, '\', '/'), '/');
-    IF dir !~ '^/' THEN
+    -- A UNC path (\\server\share) names another machine's share.
+    IF dir !~ '^/' OR dir ~ '^//' THEN
         RAISE EXCEPTION 'The server cannot read the folder %: give a folder of the server''s own file system', given;
     END IF;
 

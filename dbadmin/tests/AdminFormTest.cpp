@@ -3,6 +3,7 @@
 // settings each action writes.
 #include "dbadmin/AdminForm.h"
 #include "dbadmin/tests/AdminFixture.h"
+#include "testenv/VexamDatabase.h"
 
 #include <cstring>
 
@@ -266,6 +267,38 @@ TEST_F(AdminFormTest, BrowseReplacesTheScriptPathWithTheChosenFolder)
     EXPECT_EQ(view.scripts, "C:\\Scripts");
     EXPECT_EQ(view.taken, 0);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(AdminFormTest, AnImportThatCannotLoadLeavesTheDatabaseAsItWas)
+{
+    admintest::DropDatabase("vexam");
+    testenv::vexam::BuildDatabase("vexam", testenv::vexam::LayoutFiles(5, 12));
+    Sql("vexam").Run("INSERT INTO ASSET (_NAME) VALUES ('KEPT')");
+    for (const char* file : {"IMPORT.VXB", "Vexam_usp_ImportTables.sql"})
+        testenv::CopyFileTo(admintest::ScriptFolder() + "\\" + file, folder / file);
+    const admintest::ServerReadableCopy empty(folder.MakeFolder("empty"));
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"\\\\srv\\share", "The server cannot read the folder \\\\srv\\share"},
+        {empty.Path(), "No exported table in " + empty.Path()},
+    };
+    boxes.yesByDefault = true;
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        view.browseTo = c.path.c_str();
+        form.OnImport();
+        ASSERT_FALSE(boxes.shown.empty()) << c.path;
+        EXPECT_EQ(boxes.shown.back().text,
+                  "Error processing " + (folder / "IMPORT.VXB") + "\n\nSQL Error code -1 on Line 10")
+            << c.path;
+        const auto rows = view.output.Rows();
+        ASSERT_FALSE(rows.empty()) << c.path;
+        EXPECT_NE(rows.back()[0].find(c.message), std::string::npos) << rows.back()[0];
+        EXPECT_EQ(Sql("vexam").Scalar("select string_agg(_NAME, ',') from ASSET"), "KEPT") << c.path;
+    }
 }
 
 TEST(AdminTrace, CommandLinesThatTurnTracingOn)
