@@ -359,10 +359,20 @@ public:
     // The _ID of the HWCAT row "Operating System", -1 when there is none;
     // looked up once per connection. Raises the database exception.
     int GetOperatingSystemCategory();
+    // GetOperatingSystemCategory for the operations that catch: a database
+    // error is reported and -1 answered (and nothing is remembered).
+    int ReadOperatingSystemCategory();
     void ResetOperatingSystemCategory() { m_nOsCategoryId = 0; }
     void InvalidateAssetCache() { m_asset.id = 0; }
     void InvalidateHardwareItemCache() { m_hardwareItem.id = 0; }
     void InvalidateFileCache() { m_file.id = 0; }
+    // Fills the hardware item cache with the HWDATA row of item (AuditDBHardware.cpp);
+    // no row (item 0 among them) leaves it empty.
+    void LoadHardwareItem(DWORD item);
+    // The own names of the hardware categories that hold items of the asset
+    // set (every asset for an empty set), the "Operating System" category
+    // left out, added to names (AuditDBQueries.cpp). The table's count.
+    int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
 
     // History texts (AuditDBHistory.cpp).
 
