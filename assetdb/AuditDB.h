@@ -359,20 +359,10 @@ public:
     // The _ID of the HWCAT row "Operating System", -1 when there is none;
     // looked up once per connection. Raises the database exception.
     int GetOperatingSystemCategory();
-    // GetOperatingSystemCategory for the operations that catch: a database
-    // error is reported and -1 answered (and nothing is remembered).
-    int ReadOperatingSystemCategory();
     void ResetOperatingSystemCategory() { m_nOsCategoryId = 0; }
     void InvalidateAssetCache() { m_asset.id = 0; }
     void InvalidateHardwareItemCache() { m_hardwareItem.id = 0; }
     void InvalidateFileCache() { m_file.id = 0; }
-    // Fills the hardware item cache with the HWDATA row of item (AuditDBHardware.cpp);
-    // no row (item 0 among them) leaves it empty.
-    void LoadHardwareItem(DWORD item);
-    // The own names of the hardware categories that hold items of the asset
-    // set (every asset for an empty set), the "Operating System" category
-    // left out, added to names (AuditDBQueries.cpp). The table's count.
-    int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
 
     // History texts (AuditDBHistory.cpp).
 
@@ -380,6 +370,19 @@ public:
     static CString FormatHistoryText(DWORD code, const CString& key, const CString& value1, const CString& value2);
     // "Added", "Deleted", "Changed", the two alerts, or "Unknown Operation".
     static CString GetOperationText(int operation);
+
+    // Hardware categories and items (AuditDBHardware.cpp, AuditDBQueries.cpp).
+
+    // GetOperatingSystemCategory for the operations that catch: a database
+    // error is reported and -1 answered (and nothing is remembered).
+    int ReadOperatingSystemCategory();
+    // Fills the hardware item cache with the HWDATA row of item; no row
+    // (item 0 among them) leaves it empty.
+    void LoadHardwareItem(DWORD item);
+    // The own names of the hardware categories that hold items of the asset
+    // set (every asset for an empty set), the "Operating System" category
+    // left out, added to names. The table's count.
+    int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
 
     // The in-place conversions of the two older layouts
     // (AuditDBUpgrades.cpp).
