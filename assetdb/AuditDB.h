@@ -398,6 +398,19 @@ public:
     // "Added", "Deleted", "Changed", the two alerts, or "Unknown Operation".
     static CString GetOperationText(int operation);
 
+    // Hardware categories and items (AuditDBHardware.cpp, AuditDBQueries.cpp).
+
+    // GetOperatingSystemCategory for the operations that catch: a database
+    // error is reported and -1 answered (and nothing is remembered).
+    int ReadOperatingSystemCategory();
+    // Fills the hardware item cache with the HWDATA row of item; no row
+    // (item 0 among them) leaves it empty.
+    void LoadHardwareItem(DWORD item);
+    // The own names of the hardware categories that hold items of the asset
+    // set (every asset for an empty set), the "Operating System" category
+    // left out, added to names. The table's count.
+    int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
+
     // The in-place conversions of the two older layouts
     // (AuditDBUpgrades.cpp).
     void UpgradeTo47();
