@@ -145,7 +145,7 @@ TEST_F(Queries, HardwareAndOperatingSystemKeysAndValues)
 
     CGrowArray<DWORD> found;
     EXPECT_EQ(db.FindAssetsByHardwareValue(every, "Network", "User Name", "ann", found), 2);
-    EXPECT_EQ(Sorted(Ids(found)), Sorted({pc1, pc3}));
+    EXPECT_EQ(Sorted(Ids(found)), Sorted(std::vector<DWORD>{pc1, pc3}));
     EXPECT_EQ(db.FindAssetsByHardwareValue(Set({pc3}), "Network", "User Name", "ann", found), 3);
     EXPECT_EQ(db.FindAssetsByHardwareValue(every, "Network", "User Name", "an", found), 3);
 
@@ -165,6 +165,52 @@ TEST_F(Queries, HardwareAndOperatingSystemKeysAndValues)
     names.RemoveAll();
     db.MapAssetHardwareCategories(every, names);
     EXPECT_EQ(Slots(names), (Texts{"", "Bus", "Memory", "Motherboard", "Network"}));
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// Installed applications once each, titled with their version, filtered by
+// flags; the assets of an application and of its aliases, once each.
+TEST_F(Queries, ApplicationsAndTheirAssets)
+{
+    const CGrowArray<DWORD> every;
+    const std::string e1 = std::to_string(editor1), e2 = std::to_string(editor2), t = std::to_string(tool),
+                      s = std::to_string(globexOs);
+    struct Case {
+        CGrowArray<DWORD> set;
+        DWORD mask;
+        int aliasDepth;
+        BOOL skipAliases, skipFlag8;
+        Texts records;
+    };
+    const Case cases[] = {
+        {{},
+         1,
+         0,
+         0,
+         0,
+         {"Acme Editor 1.0:" + e1 + ":1", "Acme Editor 2.0:" + e2 + ":1", "Initech Tool 3:" + t + ":9"}},
+        {{}, 1, 0, 1, 0, {"Acme Editor 1.0:" + e1 + ":1", "Initech Tool 3:" + t + ":9"}},
+        {{}, 1, 0, 0, 1, {"Acme Editor 1.0:" + e1 + ":1", "Acme Editor 2.0:" + e2 + ":1"}},
+        {{}, 1, 1, 0, 1, {"Acme Editor 1.0:" + e1 + ":1", "Acme Editor 1.0:" + e2 + ":1"}},  // titled as aliased
+        {{}, 3, 0, 1, 1, {"Acme Editor 1.0:" + e1 + ":1", "Globex OS 5:" + s + ":2"}},
+        {Set({pc2, pc3}), 1, 0, 0, 0, {"Acme Editor 2.0:" + e2 + ":1", "Initech Tool 3:" + t + ":9"}},
+        {Set({pc3}), 2, 0, 0, 0, {"Globex OS 5:" + s + ":2"}},
+    };
+    for (const auto& c : cases) {
+        CNamedIdList list;
+        db.QueryInstalledApplications(c.set, list, c.mask, c.aliasDepth, c.skipAliases, c.skipFlag8);
+        EXPECT_EQ(Records(list, true), Sorted(c.records))
+            << c.mask << "/" << c.aliasDepth << c.skipAliases << c.skipFlag8 << " of " << c.set.GetSize();
+    }
+
+    const std::string p1 = "PC1:" + std::to_string(pc1), p2 = "PC2:" + std::to_string(pc2);
+    CNamedIdList assets;
+    EXPECT_EQ(db.FindAssetsByApplication(every, editor1, assets, 1), 2);  // PC1 has both: once
+    EXPECT_EQ(Records(assets), (Texts{p1, p2}));
+    assets.RemoveAll();
+    EXPECT_EQ(db.FindAssetsByApplication(every, editor1, assets, 0), 1);
+    EXPECT_EQ(db.FindAssetsByApplication(Set({pc2, pc3}), editor1, assets, 1), 2);  // added to the list
+    EXPECT_EQ(Records(assets), (Texts{p1, p2}));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
@@ -190,8 +236,8 @@ TEST_F(Queries, FileLinksByPatternAndApplication)
         CGrowArray<DWORD> links, assets;
         EXPECT_EQ(db.QueryFileLinks(c.set, c.pattern, links, assets, c.withApplication, c.withoutApplication),
                   int(c.links.size()));
-        EXPECT_EQ(Sorted(Ids(links)), c.links) << c.pattern << c.withApplication << c.withoutApplication;
-        EXPECT_EQ(Sorted(Ids(assets)), c.assets) << c.pattern << c.withApplication << c.withoutApplication;
+        EXPECT_EQ(Sorted(Ids(links)), Sorted(c.links)) << c.pattern << c.withApplication << c.withoutApplication;
+        EXPECT_EQ(Sorted(Ids(assets)), Sorted(c.assets)) << c.pattern << c.withApplication << c.withoutApplication;
     }
     CGrowArray<DWORD> links, assets;
     links.Add(1);
@@ -203,6 +249,6 @@ TEST_F(Queries, FileLinksByPatternAndApplication)
     holders.Add(99);
     Link(pc1, editorExe);  // a second link of one asset
     EXPECT_EQ(db.EnumFileAssets(editorExe, holders), 3);
-    EXPECT_EQ(Sorted(Ids(holders)), Sorted({pc1, pc2, 99}));
+    EXPECT_EQ(Sorted(Ids(holders)), Sorted(std::vector<DWORD>{pc1, pc2, 99}));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }

@@ -21,10 +21,11 @@ inline std::vector<DWORD> Ids(const CGrowArray<DWORD>& list)
     return ids;
 }
 
-inline std::vector<DWORD> Sorted(std::vector<DWORD> ids)
+template <class T>
+std::vector<T> Sorted(std::vector<T> values)
 {
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 // The records as "name:id", or "name:id:data" when asked, sorted.
