@@ -125,6 +125,14 @@ TEST_F(Assets, SettersWriteTheRowTheCacheAndTheHistory)
     }
     EXPECT_EQ(db.GetAssetName(id), "PC'2");
     EXPECT_EQ(db.GetAssetID("PC'2"), id);
+    {
+        // A settings file that cannot be written is reported; the rename stands.
+        CIniFile ini((folder / "missing\\agent.ini").c_str(), CIniFile::kNoSave);
+        EXPECT_EQ(db.SetAssetName(id, "PC'2", &ini, 0, when), 1);
+        ASSERT_EQ(messages.list.size(), 1u);
+        EXPECT_TRUE(Contains(messages.list[0].text, "settings file")) << messages.All();
+        messages.list.clear();
+    }
 
     db.SetAssetLocation(id, 0, 1, when);  // where it is: nothing
     db.SetAssetLocation(id, site, 1, when);
