@@ -6,6 +6,7 @@
 // whether it was.
 #include "assetdb/AuditDB.h"
 
+#include "assetdb/AssetSet.h"
 #include "assetdb/SqlRecSet.h"
 #include "assetdb/SqlText.h"
 #include "lib/LocaleDate.h"
@@ -45,13 +46,6 @@ const BuiltInField* FindBuiltIn(LPCTSTR field)
         if (field && std::strcmp(field, f.name) == 0)
             return &f;
     return nullptr;
-}
-
-// A row of a query passes when no assets are given or its asset is one of
-// them.
-bool Passes(const CGrowArray<DWORD>& assets, DWORD asset)
-{
-    return assets.IsEmpty() || assets.Find(asset) >= 0;
 }
 
 CString HistoryValue(const CString& value)
@@ -250,8 +244,9 @@ int CAuditDB::QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable
 {
     for (const auto& f : kBuiltInFields)
         names.Add(f.name);
+    const AssetSet set(assets);
     ForEachRow("select _ASSET,_LABEL from ATTRDATA", [&](CSqlRecSet& rs) {
-        if (Passes(assets, DWORD(rs.GetColInt(0))))
+        if (set.Holds(DWORD(rs.GetColInt(0))))
             names.Add(rs.GetColStr(1));
     });
     return int(names.GetCount());
@@ -262,8 +257,9 @@ int CAuditDB::QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR fie
     const BuiltInField* builtIn = FindBuiltIn(field);
     const CString sql = builtIn ? SqlFormat("select _ID,%s from ASSET", {SqlName(builtIn->column)})
                                 : SqlFormat("select _ASSET,_DATA from ATTRDATA where _LABEL=%s", {SqlQuote(field)});
+    const AssetSet set(assets);
     ForEachRow(sql, [&](CSqlRecSet& rs) {
-        if (Passes(assets, DWORD(rs.GetColInt(0))))
+        if (set.Holds(DWORD(rs.GetColInt(0))))
             values.Add(rs.GetColStr(1));
     });
     return int(values.GetCount());
@@ -277,9 +273,10 @@ int CAuditDB::FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR fi
         builtIn ? SqlFormat("select _ID from ASSET where %s = %s", {SqlName(builtIn->column), SqlQuote(value)})
                 : SqlFormat("select distinct(_ASSET) from ATTRDATA where _LABEL=%s and _DATA=%s",
                             {SqlQuote(field), SqlQuote(value)});
+    const AssetSet set(assets);
     ForEachRow(sql, [&](CSqlRecSet& rs) {
         const DWORD asset = DWORD(rs.GetColInt(0));
-        if (Passes(assets, asset))
+        if (set.Holds(asset))
             found.Add(asset);
     });
     return found.GetSize();
