@@ -1,7 +1,10 @@
 #include "assetdb/FieldDef.h"
 
 #include "lib/TextUtils.h"
+#include "mfc/AfxModule.h"
+#include "mfc/CWnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -17,6 +20,13 @@ const char kMandatoryMissing[] = "Mandatory Field not Filled";
 const char kNotNumeric[] = "Field Value must be numeric";
 const char kOutOfRange[] = "Field Value must be between %d and %d";
 const char kTrimmed[] = "Entered string was too long and has been trimmed to\n'%s'";
+
+// Styles of the controls.
+const DWORD kComboBoxStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;  // 0x200103
+const DWORD kDatePickerRightAlign = 0x20;                                 // DTS_RIGHTALIGN
+// A pick list's drop-down shows at most this many lines of the control's
+// height.
+const int kMaxListLines = 8;
 
 }  // namespace
 
@@ -120,4 +130,45 @@ CFieldDef::Verdict CFieldDef::Check(const CString& entered) const
         }
     }
     return verdict;
+}
+
+HWND CFieldDef::CreateControl(CWnd* parent, UINT id, int left, int top, int width, int& height) const
+{
+    const char* windowClass = "edit";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    if (m_nType == kPicklist) {
+        windowClass = "combobox";
+        style |= kComboBoxStyle;
+        height *= std::min(m_PickList.GetSize() + 1, kMaxListLines);
+    } else if (m_nType == kDate) {
+        windowClass = "SysDateTimePick32";
+        style |= kDatePickerRightAlign;
+    } else {
+        style |= ES_AUTOHSCROLL;
+    }
+    const HWND control =
+        CreateWindowExA(WS_EX_CLIENTEDGE, windowClass, "", style, left, top, width, height,
+                        parent ? parent->GetSafeHwnd() : nullptr, reinterpret_cast<HMENU>(UINT_PTR(id)),
+                        AfxGetResourceHandle(), nullptr);
+    if (control && m_nType == kPicklist)
+        for (int i = 0; i < m_PickList.GetSize(); ++i)
+            SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_PickList.GetAt(i)->GetString()));
+    return control;
+}
+
+BOOL CFieldDef::Validate(CWnd* control) const
+{
+    CString entered;
+    control->GetWindowText(entered);
+    const Verdict verdict = Check(entered);
+    if (!verdict.error.IsEmpty()) {
+        AfxMessageBox(verdict.error, MB_ICONEXCLAMATION);
+        control->SetFocus();
+        return 0;
+    }
+    if (verdict.rewrite)
+        control->SetWindowText(verdict.text);
+    if (!verdict.notice.IsEmpty())
+        AfxMessageBox(verdict.notice, MB_ICONINFORMATION);
+    return 1;
 }
