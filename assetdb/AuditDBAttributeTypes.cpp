@@ -7,21 +7,6 @@
 #include "assetdb/SqlRecSet.h"
 #include "assetdb/SqlText.h"
 
-namespace {
-
-// Column 0 of the first row, or 0.
-DWORD FirstId(CAuditDB& db, const CString& sql)
-{
-    DWORD id = 0;
-    db.ForEachRow(sql, [&](CSqlRecSet& rs) {
-        id = DWORD(rs.GetColInt(0));
-        return false;
-    });
-    return id;
-}
-
-}  // namespace
-
 int CAuditDB::EnumPickLists(CGrowArray<DWORD>& ids)
 {
     return EnumIDs("PICKTYPE", ids);
@@ -39,7 +24,9 @@ void CAuditDB::SetPickListName(DWORD list, LPCTSTR name)
 
 DWORD CAuditDB::FindPickList(LPCTSTR name)
 {
-    return FirstId(*this, SqlFormat("select _ID from PICKTYPE where _NAME = %s", {SqlQuote(name)}));
+    DWORD id = 0;
+    ReadFirstId(SqlFormat("select _ID from PICKTYPE where _NAME = %s", {SqlQuote(name)}), id);
+    return id;
 }
 
 DWORD CAuditDB::AddPickList(LPCTSTR name)
@@ -87,8 +74,9 @@ int CAuditDB::EnumAttributeTypes(DWORD owner, CGrowArray<DWORD>& ids)
 
 DWORD CAuditDB::FindAttributeType(DWORD owner, LPCTSTR label)
 {
-    return FirstId(*this,
-                   SqlFormat("select _ID from ATTRTYPE where _OWNER=%d and _LABEL=%s", {owner, SqlQuote(label)}));
+    DWORD id = 0;
+    ReadFirstId(SqlFormat("select _ID from ATTRTYPE where _OWNER=%d and _LABEL=%s", {owner, SqlQuote(label)}), id);
+    return id;
 }
 
 DWORD CAuditDB::AddAttributeType(DWORD owner)

@@ -217,11 +217,7 @@ CString CAuditDB::GetAttributeValue(DWORD asset, LPCTSTR label)
 void CAuditDB::SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value)
 {
     DWORD id = 0;
-    if (!ForEachRow(SqlFormat("select _ID from ATTRDATA where _ASSET=%d and _LABEL=%s", {asset, SqlQuote(label)}),
-                    [&](CSqlRecSet& rs) {
-                        id = DWORD(rs.GetColInt(0));
-                        return false;
-                    }))
+    if (!ReadFirstId(SqlFormat("select _ID from ATTRDATA where _ASSET=%d and _LABEL=%s", {asset, SqlQuote(label)}), id))
         return;
     if (id == 0)
         InsertRecord("ATTRDATA", "_ASSET,_LABEL,_DATA", SqlFormat("%d,%s,%s", {asset, SqlQuote(label), SqlQuote(value)}));
@@ -231,13 +227,9 @@ void CAuditDB::SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value)
 
 bool CAuditDB::HasAttributeRow(DWORD asset, LPCTSTR label)
 {
-    bool found = false;
-    ForEachRow(SqlFormat("select _ID from ATTRDATA where _ASSET=%d and _LABEL=%s", {asset, SqlQuote(label)}),
-               [&](CSqlRecSet&) {
-                   found = true;
-                   return false;
-               });
-    return found;
+    DWORD id = 0;
+    ReadFirstId(SqlFormat("select _ID from ATTRDATA where _ASSET=%d and _LABEL=%s", {asset, SqlQuote(label)}), id);
+    return id != 0;
 }
 
 int CAuditDB::QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names)
