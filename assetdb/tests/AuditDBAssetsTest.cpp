@@ -34,9 +34,9 @@ protected:
     // An asset row written beside the layer: name, location, status.
     DWORD Row(const std::string& name, DWORD location = 0, DWORD status = 0x10)
     {
-        return DWORD(std::stoul(admin.Scalar("INSERT INTO ASSET (_NAME, _LOCATION, _STATUS) VALUES ('" + name + "', " +
-                                             std::to_string(location) + ", " + std::to_string(status) +
-                                             ") RETURNING _ID")));
+        return DWORD(
+            std::stoul(admin.Scalar("INSERT INTO ASSET (_NAME, _LOCATION, _STATUS) VALUES ('" + name + "', " +
+                                    std::to_string(location) + ", " + std::to_string(status) + ") RETURNING _ID")));
     }
     // The asset's history rows as "operation/class key value1>value2", in
     // order, "; " between them.
@@ -265,10 +265,9 @@ TEST_F(Assets, CountsOfAuditedAssetsBelowALocation)
         int count;
     };
     const Case cases[] = {
-        {0, 0, 0, 7},        {0, 1, 0, 9},        {site, 0, 0, 3},     {site, 1, 0, 4},
-        {site, 0, 1, 1},     // audited assets at the site itself: its children are not read
-        {building, 0, 1, 2}, {empty, 0, 0, 3},
-        {empty, 0, 1, 2},    // stops below once the sum exceeds 1
+        {0, 0, 0, 7},        {0, 1, 0, 9},     {site, 0, 0, 3},
+        {site, 1, 0, 4},     {site, 0, 1, 1},  // audited assets at the site itself: its children are not read
+        {building, 0, 1, 2}, {empty, 0, 0, 3}, {empty, 0, 1, 2},  // stops below once the sum exceeds 1
         {c1, 0, 0, 1},
     };
     for (const auto& c : cases)
@@ -295,11 +294,8 @@ TEST_F(Assets, ListsAndTheNameSearch)
         std::vector<DWORD> expected;  // in name order
     };
     const Case cases[] = {
-        {0, 0, {loose, mine}},
-        {0, 1, {loose, mine, pc, server}},
-        {site, 0, {pc}},
-        {site, 1, {pc, server}},
-        {building, 1, {server}},
+        {0, 0, {loose, mine}},   {0, 1, {loose, mine, pc, server}}, {site, 0, {pc}},
+        {site, 1, {pc, server}}, {building, 1, {server}},
     };
     for (const auto& c : cases) {
         CGrowArray<DWORD> list;
@@ -337,11 +333,11 @@ TEST_F(Assets, DeleteCascadesOverEveryDependentTableAndTheEvents)
     EXPECT_EQ(db.GetAssetName(gone), "");
     EXPECT_EQ(db.GetAssetID("PC1"), 0u);
     for (const char* table : tables) {
-        EXPECT_EQ(admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(gone)),
-                  "0")
+        EXPECT_EQ(
+            admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(gone)), "0")
             << table;
-        EXPECT_EQ(admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(kept)),
-                  "1")
+        EXPECT_EQ(
+            admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(kept)), "1")
             << table;
     }
     EXPECT_EQ(HistoryOf(gone), "");

@@ -80,11 +80,8 @@ TEST_F(AttributeValues, BuiltInFieldsAreAssetColumnsWithTheirHistoryClasses)
         int historyClass;
     };
     const Case cases[] = {
-        {"Category", "_CAT", 22},
-        {"Make", "_MAKE", 23},
-        {"Model", "_MODEL", 24},
-        {"Serial Number", "_SERIAL", 4},
-        {"category", nullptr, 4},  // names compare with case
+        {"Category", "_CAT", 22},        {"Make", "_MAKE", 23},    {"Model", "_MODEL", 24},
+        {"Serial Number", "_SERIAL", 4}, {"category", nullptr, 4},  // names compare with case
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -246,8 +243,8 @@ TEST_F(AttributeValues, TheGridOfOneFieldOverEveryAsset)
     };
     using Grid = std::map<DWORD, std::string>;
     EXPECT_EQ(grid("Location"), (Grid{{pc1, "Site X\\Room 1"}, {pc2, ""}, {lost, ""}}));
-    EXPECT_EQ(grid("Audit Date"), (Grid{{pc1, FormatDateTime(later, 0).GetString()},
-                                        {pc2, FormatDateTime(when, 0).GetString()}}));
+    EXPECT_EQ(grid("Audit Date"),
+              (Grid{{pc1, FormatDateTime(later, 0).GetString()}, {pc2, FormatDateTime(when, 0).GetString()}}));
     EXPECT_EQ(grid("Serial Number"), (Grid{{pc1, ""}, {pc2, "S'2"}, {lost, ""}}));
     EXPECT_EQ(grid("Owner"), (Grid{{pc2, "Smith"}}));
     EXPECT_EQ(grid("owner"), (Grid{{pc2, "Smith"}}));  // a label as the database compares it
