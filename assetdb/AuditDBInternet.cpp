@@ -26,6 +26,18 @@ int FindMatching(CSqlDatabase& db, const CString& sql, LPCTSTR pattern, CGrowArr
     return ids.GetSize();
 }
 
+// The count(*) of sql (a 64-bit number on the server, read as its low 32
+// bits); 0 when no row comes back or after a reported error.
+int CountRows(CSqlDatabase& db, const CString& sql)
+{
+    int count = 0;
+    db.ForEachRow(sql, [&](CSqlRecSet& rs) {
+        count = rs.GetColInt(0);
+        return false;
+    });
+    return count;
+}
+
 }  // namespace
 
 DWORD CAuditDB::AddInternetHistory(DWORD asset, CTime date, LPCTSTR site, int pageCount)
@@ -56,12 +68,7 @@ DWORD CAuditDB::AddInternetHistory(DWORD asset, CTime date, LPCTSTR site, int pa
 
 int CAuditDB::CountInternetHistory(DWORD asset)
 {
-    int count = 0;
-    ForEachRow(SqlFormat("select count(*) from IEHIST where _ASSET=%d", {asset}), [&](CSqlRecSet& rs) {
-        count = rs.GetColInt(0);
-        return false;
-    });
-    return count;
+    return CountRows(*this, SqlFormat("select count(*) from IEHIST where _ASSET=%d", {asset}));
 }
 
 int CAuditDB::EnumInternetHistoryDates(DWORD asset, CStringTable& dates)
@@ -136,12 +143,7 @@ DWORD CAuditDB::AddCookie(DWORD asset, CTime date, LPCTSTR name)
 
 int CAuditDB::CountCookies(DWORD asset)
 {
-    int count = 0;
-    ForEachRow(SqlFormat("select count(*) from IECOOKIE where _ASSET=%d", {asset}), [&](CSqlRecSet& rs) {
-        count = rs.GetColInt(0);
-        return false;
-    });
-    return count;
+    return CountRows(*this, SqlFormat("select count(*) from IECOOKIE where _ASSET=%d", {asset}));
 }
 
 int CAuditDB::EnumCookies(DWORD asset, CGrowArray<DWORD>& ids)

@@ -1,6 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
-
-#include <algorithm>
+#include "assetdb/tests/ListTexts.h"
 
 using namespace assetdbtest;
 
@@ -32,24 +31,6 @@ protected:
     {
         return admin.Scalar("SELECT string_agg(_CODE::text || ' ' || _KEY::text || '|' || _VALUE1::text || '|' || "
                             "_VALUE2::text, ';' ORDER BY _ID) FROM HISTORY");
-    }
-    static std::vector<DWORD> Ids(const CGrowArray<DWORD>& list)
-    {
-        return std::vector<DWORD>(list.GetAt(0), list.GetAt(0) + list.GetSize());
-    }
-    static std::vector<DWORD> Sorted(std::vector<DWORD> ids)
-    {
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    }
-    // The records as "name:id", sorted.
-    static std::vector<std::string> Records(CNamedIdList& list)
-    {
-        std::vector<std::string> records;
-        for (int i = 0; i < list.GetSize(); ++i)
-            records.push_back(std::string(list.GetAt(i)->GetName()) + ":" + std::to_string(list.GetAt(i)->GetId()));
-        std::sort(records.begin(), records.end());
-        return records;
     }
     const CTime when{2007, 3, 5, 10, 15, 0};
 };

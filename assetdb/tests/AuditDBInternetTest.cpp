@@ -1,9 +1,8 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "lib/LocaleDate.h"
 #include "lib/tests/ScopedDateOrder.h"
 #include "lib/tests/ScopedTimeZone.h"
-
-#include <algorithm>
 
 using namespace assetdbtest;
 
@@ -102,9 +101,7 @@ TEST_F(Internet, DaysRowsOfADayAndSearch)
         CGrowArray<DWORD> found;
         found.Add(12345);  // emptied first
         db.FindInternetHistory(c.pattern, c.asset, found);
-        std::vector<DWORD> got(found.GetAt(0), found.GetAt(0) + found.GetSize());
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, c.ids) << c.pattern << " " << c.asset;
+        EXPECT_EQ(Sorted(Ids(found)), c.ids) << c.pattern << " " << c.asset;
     }
 
     db.DeleteInternetHistory(early);

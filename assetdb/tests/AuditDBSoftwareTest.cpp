@@ -95,10 +95,9 @@ TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
     ASSERT_TRUE(db.UploadFiles(dump, "PC01", applications, folder->Path().c_str())) << messages.All();
     EXPECT_TRUE(messages.list.empty()) << messages.All();
     EXPECT_EQ(testenv::ReadFile(*folder / "PC01.001"), "1|Program Files|0\r\n2|Acme|1\r\n3|Windows|0\r\n");
-    EXPECT_EQ(testenv::ReadFile(*folder / "PC01.002"),
-              "2|a.exe|1024|77|5|Acme|Editor|1.0|786432\r\n"
-              "2|b.dll|10|-5|0|Pipe%7CCo|Line%0D%0ABreak|100%25|0\r\n"
-              "3|notepad.exe|7|8|9||||0\r\n");
+    EXPECT_EQ(testenv::ReadFile(*folder / "PC01.002"), "2|a.exe|1024|77|5|Acme|Editor|1.0|786432\r\n"
+                                                       "2|b.dll|10|-5|0|Pipe%7CCo|Line%0D%0ABreak|100%25|0\r\n"
+                                                       "3|notepad.exe|7|8|9||||0\r\n");
 
     // The asset's tree, as the database now holds it.
     CGrowArray<DWORD> top, below, files;
@@ -188,7 +187,18 @@ TEST_F(Software, MergeRowByRowMakesOrFindsAndLinks)
 
     db.MergeFile(pc1, system, 77, "it's.dll", 100, 5, "O'Maker", "Tool", "2.0", 0);
     CTableDatabase dump;
-    AddDumpTables(dump, {}, {{"it's.dll", system, 100, 77, 5, 0, "ignored", "", "", }});
+    AddDumpTables(dump, {},
+                  {{
+                      "it's.dll",
+                      system,
+                      100,
+                      77,
+                      5,
+                      0,
+                      "ignored",
+                      "",
+                      "",
+                  }});
     CRecSet files(&dump, "select * from SWFILE");
     db.MergeFileFromRecSet(pc2, files, 12);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
