@@ -6,32 +6,6 @@ using namespace assetdbtest;
 
 namespace {
 
-// The assets of the inventory and the installed applications are given by
-// the test (the families that answer them are not what is tested here).
-class InventoryDB : public TestAuditDB {
-public:
-    using TestAuditDB::TestAuditDB;
-
-    int EnumAssets(DWORD, CGrowArray<DWORD>& ids, BOOL) override
-    {
-        for (DWORD asset : assets)
-            ids.Add(asset);
-        return ids.GetSize();
-    }
-    int QueryInstalledApplications(const CGrowArray<DWORD>& set, CNamedIdList& list, DWORD mask, int aliasDepth,
-                                   BOOL skipAliases, BOOL skipFlag8) override
-    {
-        query = {set.GetSize(), int(mask), aliasDepth, skipAliases, skipFlag8};
-        for (const auto& record : installed)
-            list.AddUnique(CNamedId(record.first.c_str(), record.second, 0));
-        return list.GetSize();
-    }
-
-    std::vector<DWORD> assets;
-    std::vector<std::pair<std::string, DWORD>> installed;
-    std::vector<int> query;  // set size, mask, alias depth, skip aliases, skip flag 8
-};
-
 struct Progress {
     std::vector<std::string> steps;  // "code value", the text for code 1
     static int Callback(int code, DWORD value, DWORD context)
@@ -44,19 +18,19 @@ struct Progress {
     }
 };
 
-class Applications : public AssetDatabaseOf<InventoryDB> {
+class Applications : public AssetDatabase {
 protected:
     void SetUp() override
     {
-        admin.Run("TRUNCATE APPS, APPINST, SWLINK, HWCAT, HWDATA RESTART IDENTITY");
-        AssetDatabaseOf<InventoryDB>::SetUp();
+        admin.Run("TRUNCATE ASSET, APPS, APPINST, SWLINK, HWCAT, HWDATA RESTART IDENTITY");
+        AssetDatabase::SetUp();
     }
     void TearDown() override
     {
         admin.Run("DO $$ BEGIN IF to_regprocedure('usp_addapp_away(citext,citext,citext,integer)') IS NOT NULL THEN "
                   "ALTER FUNCTION usp_AddApp_away(citext, citext, citext, integer) RENAME TO usp_AddApp; END IF; "
                   "END $$");
-        AssetDatabaseOf<InventoryDB>::TearDown();
+        AssetDatabase::TearDown();
     }
     // Adds an APPS row behind the layer's back: its _ID.
     DWORD App(const std::string& mfr, const std::string& app, const std::string& ver, int flags, DWORD alias = 0,
@@ -66,6 +40,12 @@ protected:
                   ver + "'," + std::to_string(flags) + "," + std::to_string(alias) + "," + std::to_string(licences) +
                   ")");
         return DWORD(std::stoul(admin.Scalar("SELECT max(_ID) FROM APPS")));
+    }
+    // Assets PC1 to PCn, _IDs 1 to n.
+    void Assets(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            admin.Run("INSERT INTO ASSET (_NAME) VALUES ('PC" + std::to_string(i) + "')");
     }
     void Install(DWORD asset, DWORD app, int flags, const std::string& serial = "")
     {
@@ -249,15 +229,28 @@ TEST_F(Applications, AddingRowsThroughTheProcedures)
     EXPECT_TRUE(Contains(messages.list[0].text, "\nSQL String : exec usp_AddApp()")) << messages.All();
 }
 
-TEST_F(Applications, FindByNameTakesTheExactTitleOfTheInstalledNonAliases)
+// Only rows that some asset has installed, that stand for no other row and
+// lack flag 8, by their exact title with one alias level.
+TEST_F(Applications, FindByNameTakesTheExactTitleOfInstalledNonAliases)
 {
-    db.installed = {{"Acme Editor 2", 4}, {"acme editor 2", 5}, {"Zeta", 6}};
-    EXPECT_EQ(db.FindApplicationByName("acme editor 2"), 5u);
-    EXPECT_EQ(db.FindApplicationByName("Acme Editor 2"), 4u);
-    EXPECT_EQ(db.FindApplicationByName("Acme Editor"), 0u);
-    // Every asset, applications and operating systems, titles through one
-    // alias level, aliases and flag 8 left out.
-    EXPECT_EQ(db.query, (std::vector<int>{0, 3, 1, 1, 1}));
+    const DWORD editor = App("Acme", "Editor", "2", 1);
+    const DWORD alias = App("Acme", "Ed", "2", 1, editor);
+    App("Acme", "Viewer", "1", 1);  // installed nowhere
+    const DWORD hidden = App("Acme", "Hidden", "1", 9);
+    const DWORD os = App("", "NT", "", 2);
+    const DWORD other = App("Zeta", "Tool", "", 4);
+    for (DWORD app : {editor, alias, hidden, os, other})
+        Install(1, app, 1);
+    struct Case {
+        const char* title;
+        DWORD found;
+    };
+    const Case cases[] = {{"Acme Editor 2", editor}, {"acme editor 2", 0}, {"Acme Ed 2", 0},
+                          {"Acme Viewer 1", 0},      {"Acme Hidden 1", 0}, {"NT", os},
+                          {"Zeta Tool", 0},          {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(db.FindApplicationByName(c.title), c.found) << c.title;
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
 TEST_F(Applications, DeleteAssetSoftwareKeepsOnlyInstallationsWithBit4)
@@ -290,7 +283,7 @@ TEST_F(Applications, OperatingSystemRebuild)
     db.AddHardwareItem(1, os, "Serial", "S-1");
     db.AddHardwareItem(2, os, "Family", "windows xp");
     db.AddHardwareItem(3, os, "Family", "Linux");
-    db.assets = {1, 2, 3, 4};
+    Assets(4);
     Progress progress;
     db.SetProgressCallback(&Progress::Callback, DWORD(reinterpret_cast<uintptr_t>(&progress)));
 
@@ -314,7 +307,7 @@ TEST_F(Applications, OperatingSystemRebuildWithoutFamilyItemsOnlyRemoves)
     Install(1, old, 0);
     Install(2, licensed, 0);
     Install(1, editor, 1);
-    db.assets = {1, 2};
+    Assets(2);
     db.ReplaceOperatingSystemRecords();
     EXPECT_EQ(Rows("APPS", "_APP::text"), "Windows XP;Editor");
     EXPECT_EQ(Rows("APPINST", "_APP::text"), std::to_string(editor));

@@ -8,52 +8,40 @@ using namespace assetdbtest;
 
 namespace {
 
-// The application's assets are given by the test (the query across assets
-// is not what is tested here).
-class UsageDB : public TestAuditDB {
-public:
-    using TestAuditDB::TestAuditDB;
-    int FindAssetsByApplication(const CGrowArray<DWORD>&, DWORD application, CNamedIdList& list,
-                                BOOL withAliases) override
-    {
-        asked = {application, DWORD(withAliases)};
-        for (int i = 0; i < assetCount; ++i)
-            list.AddUnique(CNamedId("PC", DWORD(i + 1), 0));
-        return list.GetSize();
-    }
-    int assetCount = 0;
-    std::vector<DWORD> asked;
-};
-
-class Licences : public AssetDatabaseOf<UsageDB> {
+class Licences : public AssetDatabase {
 protected:
     void SetUp() override
     {
-        AssetDatabaseOf<UsageDB>::SetUp();
-        admin.Run("TRUNCATE APPS, LICTYPE, SWLIC, SWSERIAL RESTART IDENTITY");
+        AssetDatabase::SetUp();
+        admin.Run("TRUNCATE ASSET, APPS, APPINST, LICTYPE, SWLIC, SWSERIAL RESTART IDENTITY");
     }
     std::string Scalar(const std::string& sql) { return admin.Scalar(sql); }
 };
 
 }  // namespace
 
+// Seven computers have the application (two through an alias, one both
+// ways), five licences are held.
 TEST_F(Licences, UsageCountsFreeLicencesOnlyPerPc)
 {
     const DWORD perPc = db.AddLicenceType("Per seat");
     const DWORD site = db.AddLicenceType("Site");
     db.SetLicenceTypeFlags(perPc, 1, 1);
     admin.Run("INSERT INTO APPS (_APP, _LICTYPE, _LICCOUNT) VALUES ('Editor', " + std::to_string(perPc) + ", 5)");
-    db.assetCount = 7;
+    admin.Run("INSERT INTO APPS (_APP, _ALIAS) VALUES ('Ed', 1)");
+    for (int asset = 1; asset <= 8; ++asset)
+        admin.Run("INSERT INTO ASSET (_NAME) VALUES ('PC" + std::to_string(asset) + "')");
+    admin.Run("INSERT INTO APPINST (_ASSET, _APP) VALUES (1,1),(2,1),(3,1),(4,1),(5,1),(6,2),(7,2),(1,2)");
     DWORD type = 0;
     int installed = 0, free = 0;
     EXPECT_TRUE(db.GetLicenceUsage(0, 1, type, installed, free));
     EXPECT_EQ(type, perPc);
     EXPECT_EQ(installed, 7);
     EXPECT_EQ(free, -2);
-    EXPECT_EQ(db.asked, (std::vector<DWORD>{1, 1}));  // aliases count too
     db.SetApplicationLicence(1, int(site), -1);
     EXPECT_TRUE(db.GetLicenceUsage(0, 1, type, installed, free));
     EXPECT_EQ(type, site);
+    EXPECT_EQ(installed, 7);
     EXPECT_EQ(free, 0);
     EXPECT_EQ(db.GetApplicationLicenceText(1), "Site");
     EXPECT_TRUE(messages.list.empty()) << messages.All();
