@@ -1,4 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "testenv/TestFolder.h"
 
 using namespace assetdbtest;
@@ -28,13 +29,6 @@ protected:
         return DWORD(std::stoul(admin.Scalar(std::string("SELECT _ID FROM ASSET WHERE _NAME = '") + name + "'")));
     }
     std::string Count(const char* table) { return admin.Scalar(std::string("SELECT count(*) FROM ") + table); }
-    std::vector<DWORD> Ids(const CGrowArray<DWORD>& ids)
-    {
-        std::vector<DWORD> values;
-        for (int i = 0; i < ids.GetSize(); ++i)
-            values.push_back(*ids.GetAt(i));
-        return values;
-    }
 
     DWORD site = 0, building = 0, room = 0;
     DWORD siteX = 0, buildingA = 0, room1 = 0;
