@@ -9,7 +9,7 @@ packages=(
   unixodbc odbcinst libodbc2:i386 odbc-postgresql:i386 libsqliteodbc:i386
   odbc-postgresql libsqliteodbc
   postgresql sqlite3
-  slapd ldap-utils python3-aiosmtpd dovecot-imapd
+  slapd ldap-utils python3-aiosmtpd dovecot-imapd openssl
 )
 
 missing=()

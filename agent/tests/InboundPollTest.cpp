@@ -48,8 +48,8 @@ protected:
         mailAgent.Running = true;
         ASSERT_EQ(mailAgent.ValidateInstallation(root), 10111);
         Sql("UPDATE setting SET sys_setting_value = '" + drop + "' WHERE sys_setting_name = 'inemailcdodropdir'");
-        Sql("INSERT INTO setting (sys_setting_name, sys_setting_value) VALUES ('inemailexchangeserver', "
-            "'127.0.0.1'), ('inemailexchangeusr', '" +
+        Sql("INSERT INTO setting (sys_setting_name, sys_setting_value) VALUES ('inemailexchangeserver', '" +
+            testenv::RequiredEnvironment("SERVORA_IMAP_HOST") + "'), ('inemailexchangeusr', '" +
             testenv::RequiredEnvironment("SERVORA_IMAP_USER") + "')");
         Sql("INSERT INTO euser (sys_eusername, sys_email) VALUES ('ann', 'ann@example.test'), "
             "('bob', 'bob@example.test')");
@@ -106,7 +106,9 @@ protected:
     Lines ServerInbox()
     {
         platform::mail::MapiSession session(platform::mail::MailSettings::Load());
-        session.Logon("", "", false, true, 0, true, "127.0.0.1\n" + testenv::RequiredEnvironment("SERVORA_IMAP_USER"));
+        session.Logon("", "", false, true, 0, true,
+                      testenv::RequiredEnvironment("SERVORA_IMAP_HOST") + "\n" +
+                          testenv::RequiredEnvironment("SERVORA_IMAP_USER"));
         Lines subjects;
         platform::mail::MapiMessages& messages = session.Inbox().Messages();
         for (long i = 1; i <= messages.Count(); ++i)

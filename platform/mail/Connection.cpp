@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include "mail/MailError.h"
+#include "mail/TlsChannel.h"
 
 namespace platform::mail {
 
@@ -23,7 +24,7 @@ WinsockUser::~WinsockUser()
 }
 
 Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
-    : peer_(host + ":" + std::to_string(port))
+    : host_(host), peer_(host + ":" + std::to_string(port))
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -56,8 +57,23 @@ Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
     ThrowWin32(error, "Cannot connect to mail server " + peer_);
 }
 
+Connection::~Connection() = default;
+
+void Connection::StartTls()
+{
+    if (start_ < buffer_.size())
+        throw MailError(kErrProtocol, "Mail server " + peer_ + " sent data ahead of the TLS handshake");
+    buffer_.clear();
+    start_ = 0;
+    tls_ = std::make_unique<TlsChannel>(socket_.get(), host_, peer_);
+}
+
 void Connection::Send(const std::string& bytes)
 {
+    if (tls_) {
+        tls_->Send(bytes);
+        return;
+    }
     size_t sent = 0;
     while (sent < bytes.size()) {
         int chunk = static_cast<int>(std::min<size_t>(bytes.size() - sent, 1 << 16));
@@ -74,6 +90,8 @@ bool Connection::Fill()
         buffer_.erase(0, start_);
         start_ = 0;
     }
+    if (tls_)
+        return tls_->Receive(buffer_);
     char chunk[8192];
     int n = recv(socket_.get(), chunk, sizeof chunk, 0);
     if (n == SOCKET_ERROR) {
