@@ -193,13 +193,21 @@ DirectoryError WriteDirectorySettings(const DirectorySettings& settings)
         !setString(kBindUser, settings.bindUser) || !setNumber(kLdaps, settings.ldaps ? 1 : 0) ||
         !setNumber(kAllowPlainTextBind, settings.allowPlainTextBind ? 1 : 0))
         return DirectoryError::BadSettings;
+    return StoreBindPassword(settings.bindPassword);
+}
 
-    if (settings.bindPassword.empty()) {
+DirectoryError StoreBindPassword(const std::string& password)
+{
+    RegKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDirectorySettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, key.put(), nullptr) != ERROR_SUCCESS)
+        return DirectoryError::BadSettings;
+    if (password.empty()) {
         LONG rc = RegDeleteValueA(key.get(), kBindPassword);
         return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? DirectoryError::None
                                                                  : DirectoryError::BadSettings;
     }
-    std::vector<BYTE> clear(settings.bindPassword.begin(), settings.bindPassword.end());
+    std::vector<BYTE> clear(password.begin(), password.end());
     DATA_BLOB in{static_cast<DWORD>(clear.size()), clear.data()};
     DATA_BLOB entropy = EntropyBlob();
     LocalBlob out;

@@ -50,4 +50,7 @@ DirectoryError ReadDirectorySettings(DirectorySettings& settings);
 // BindPassword value.
 DirectoryError WriteDirectorySettings(const DirectorySettings& settings);
 
+// Writes BindPassword alone, protected; an empty password removes it.
+DirectoryError StoreBindPassword(const std::string& password);
+
 }  // namespace platform
