@@ -3,7 +3,7 @@
 // that ascend with the row index, a deleted row has ID 0 and stays in place
 // until Pack. Text cells are indexes into the table's own string pool;
 // integer cells hold the value; date/time cells hold seconds since
-// 1 January 1970.
+// 1 January 1970 as a signed 32-bit time, -1 for "no valid time".
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include "mfc/CArchive.h"
 #include "mfc/CObject.h"
 #include "mfc/CString.h"
+#include "mfc/CTime.h"
 
 class CTableExportOptions;
 
@@ -21,6 +22,26 @@ class CTableExportOptions;
 const WORD kColumnString = 0;
 const WORD kColumnInteger = 1;
 const WORD kColumnDateTime = 2;
+
+// A date/time cell that holds no valid time.
+const DWORD kNoTimeCell = 0xFFFFFFFF;
+
+// The moment a date/time cell holds: its seconds read with their sign, so
+// -1 and the times before 1970 stay what they are.
+inline CTime TimeFromCell(DWORD cell)
+{
+    return CTime(static_cast<__time64_t>(static_cast<LONG>(cell)));
+}
+
+// The cell of a moment; one that a signed 32-bit time cannot hold (after
+// January 2038, or before December 1901) is no valid time.
+inline DWORD CellFromTime(CTime time)
+{
+    const __time64_t seconds = time.GetTime();
+    if (seconds < -0x7FFFFFFFLL - 1 || seconds > 0x7FFFFFFFLL)
+        return kNoTimeCell;
+    return static_cast<DWORD>(static_cast<LONG>(seconds));
+}
 
 // FindColumn's answer for a name that is not there.
 const WORD kNoColumn = 0xFFFF;

@@ -2,7 +2,7 @@
 
 #include "win/Handles.h"
 
-int ListDirectory(CGrowArray<CString>& names, const char* folder, const char* pattern)
+int ListDirectory(CStringList& names, const char* folder, const char* pattern)
 {
     names.RemoveAll();
     CString search(folder);
@@ -13,9 +13,9 @@ int ListDirectory(CGrowArray<CString>& names, const char* folder, const char* pa
     if (!find)
         return 0;
     do
-        names.Add(CString(found.cFileName));
+        names.AddTail(found.cFileName);
     while (FindNextFileA(find.get(), &found));
-    return names.GetSize();
+    return names.GetCount();
 }
 
 BOOL CopyIfNewer(const char* source, const char* target)

@@ -3,14 +3,14 @@
 
 #include <windows.h>
 
-#include "lib/GrowArray.h"
 #include "mfc/CString.h"
+#include "mfc/CStringList.h"
 
 // Empties names, then appends the name of every entry the system finds for
 // folder + pattern (pattern null = "*.*"; folder ends in a backslash), files
 // and folders, "." and ".." included, in the system's order. Returns their
 // number.
-int ListDirectory(CGrowArray<CString>& names, const char* folder, const char* pattern);
+int ListDirectory(CStringList& names, const char* folder, const char* pattern);
 
 // 1 without copying when target exists and was last written no earlier than
 // source; otherwise copies source over target and answers the copy's result.

@@ -112,18 +112,20 @@ BOOL CLogFile::Open(const char* fileName)
     LogState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
 
-    state.fileName = fileName != nullptr ? CString(fileName) : BuildFileName(state);
-    if (state.fileName.IsEmpty())
+    // A failed open changes nothing: the name is kept only once it opened.
+    const CString name = fileName != nullptr ? CString(fileName) : BuildFileName(state);
+    if (name.IsEmpty())
         return 0;
 
     auto file = std::make_unique<CStdioFile>();
     CFileException error;
     const UINT mode = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyNone |
                       CFile::typeText;
-    if (!file->Open(state.fileName, mode, &error))
+    if (!file->Open(name, mode, &error))
         return 0;
 
     // An already open log is replaced only once the new one is open.
+    state.fileName = name;
     state.file = std::move(file);
     state.open = 1;
     try {

@@ -30,7 +30,8 @@ public:
 
     // Opens the log for appending, creating it when absent. A null name builds
     // the name from the flags; with neither location flag the previous name
-    // is used. Answers 1 when open, 0 when the file could not be opened.
+    // is used. Answers 1 when open, 0 when the file could not be opened; a
+    // failed open changes nothing (an open log stays open under its name).
     BOOL Open(const char* fileName);
 
     // Writes text, then "\n" when newline is set, and flushes when flush is

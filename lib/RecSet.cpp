@@ -315,7 +315,7 @@ const CString& CRecSet::GetString(WORD column) const
 
 CTime CRecSet::GetTime(WORD column) const
 {
-    return CTime(static_cast<__time64_t>(GetInt(column)));
+    return TimeFromCell(GetInt(column));
 }
 
 void CRecSet::SetInt(WORD column, DWORD value)
@@ -351,7 +351,7 @@ void CRecSet::SetString(WORD column, const char* text)
 
 void CRecSet::SetTime(WORD column, CTime time)
 {
-    SetInt(column, static_cast<DWORD>(time.GetTime()));
+    SetInt(column, CellFromTime(time));
 }
 
 DWORD CRecSet::AddNew()

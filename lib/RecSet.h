@@ -79,6 +79,7 @@ public:
     DWORD GetInt(WORD column) const;
     // The pool's text of the cell, valid until the pool changes.
     const CString& GetString(WORD column) const;
+    // The cell's seconds with their sign (TimeFromCell).
     CTime GetTime(WORD column) const;
 
     // Changes of the current row, each under the write lock. At IsEOF, for
@@ -87,6 +88,8 @@ public:
     // SetInt and SetTime all others), nothing changes.
     void SetInt(WORD column, DWORD value);
     void SetString(WORD column, const char* text);
+    // A moment that a 32-bit cell cannot hold is stored as no valid time
+    // (CellFromTime).
     void SetTime(WORD column, CTime time);
 
     // Appends a row and positions the set on it, without testing the

@@ -49,7 +49,7 @@ CString FieldText(const CString& field)
 
 CString DateField(DWORD cell)
 {
-    const CTime time(static_cast<__time64_t>(static_cast<LONG>(cell)));
+    const CTime time = TimeFromCell(cell);
     CString text;
     text.Format("%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d", time.GetYear(), time.GetMonth(), time.GetDay(),
                 time.GetHour(), time.GetMinute(), time.GetSecond());
@@ -58,17 +58,17 @@ CString DateField(DWORD cell)
 
 // Seconds of the local time written as "yyyy-mm-dd hh:mm:ss" (each part read
 // at its fixed position; a part past the end counts as 0), normalised as
-// mktime does; -1 when the field gives no valid time.
+// mktime does; -1 when the field gives no valid time (as the 32-bit mktime
+// of the class library, which knows no time before 1970).
 DWORD ParseDateField(const CString& field)
 {
     if (field.IsEmpty())
-        return static_cast<DWORD>(-1);
+        return kNoTimeCell;
     auto part = [&field](int position) { return position < field.GetLength() ? atoi(field.Mid(position)) : 0; };
     const CTime time(part(0), part(5), part(8), part(11), part(14), part(17), -1);
-    const __time64_t seconds = time.GetTime();
-    if (seconds < 0 || seconds > 0x7FFFFFFF)
-        return static_cast<DWORD>(-1);
-    return static_cast<DWORD>(seconds);
+    if (time.GetTime() < 0)
+        return kNoTimeCell;
+    return CellFromTime(time);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 
 namespace {
 
-std::vector<std::string> Sorted(const CGrowArray<CString>& names)
+std::vector<std::string> Sorted(const CStringList& names)
 {
     std::vector<std::string> result;
-    for (int i = 0; i < names.GetSize(); ++i)
-        result.push_back(names.GetAt(i)->GetString());
+    for (POSITION p = names.GetHeadPosition(); p != nullptr;)
+        result.push_back(names.GetNext(p).GetString());
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -111,8 +111,8 @@ TEST(FileUtils, ListDirectoryNamesEveryEntry)
     testenv::WriteWholeFile((folder / "b.dat"), "b");
     CreateDirectoryA((folder / "sub").c_str(), nullptr);
 
-    CGrowArray<CString> names;
-    names.Add("left over");
+    CStringList names;
+    names.AddTail("left over");
     EXPECT_EQ(ListDirectory(names, (folder.Path() + "\\").c_str(), nullptr), 5);
     EXPECT_EQ(Sorted(names), (std::vector<std::string>{".", "..", "a.txt", "b.dat", "sub"}));
 
@@ -120,7 +120,7 @@ TEST(FileUtils, ListDirectoryNamesEveryEntry)
     EXPECT_EQ(Sorted(names), (std::vector<std::string>{"a.txt"}));
 
     EXPECT_EQ(ListDirectory(names, (folder / "missing\\").c_str(), nullptr), 0);
-    EXPECT_EQ(names.GetSize(), 0);
+    EXPECT_TRUE(names.IsEmpty());
 }
 
 TEST(FileUtils, CopyIfNewerCopiesOnlyOverOlderTargets)

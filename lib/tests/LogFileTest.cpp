@@ -197,10 +197,21 @@ TEST_F(LogFileTest, AFailedOpenLeavesTheLogClosed)
     EXPECT_FALSE(testenv::FileExists(bad));
     EXPECT_EQ(log.Open(good.c_str()), 1);
     log.Write("kept", 1, 1);
+
+    // A failed open changes nothing: the open log stays open, and the name
+    // it keeps is still the one that opened.
+    EXPECT_EQ(log.Open(bad.c_str()), 0);
+    log.Write("still open", 1, 1);
+    EXPECT_EQ(log.Open(nullptr), 1);
+    log.Write("reopened", 1, 1);
     log.Flush();
     std::vector<std::string> lines = CrLfLines(testenv::ReadFile(good));
-    ASSERT_EQ(lines.size(), 2u);  // the session-start line and the text
+    ASSERT_EQ(lines.size(), 5u);  // each open writes its session-start line
     EXPECT_EQ(lines[1], "kept");
+    EXPECT_EQ(lines[2], "still open");
+    EXPECT_EQ(lines[3].substr(0, 19), "-- SESSION STARTED ");
+    EXPECT_EQ(lines[4], "reopened");
+    EXPECT_FALSE(testenv::FileExists(bad));
 }
 
 TEST_F(LogFileTest, ThreadsWriteWholeLines)

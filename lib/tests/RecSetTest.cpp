@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/SortedRecSet.h"
 #include "lib/tests/ArchiveBytes.h"
 #include "lib/tests/TableFixture.h"
 
@@ -260,6 +261,43 @@ TEST(RecSetTest, ChangesAddSetAndDelete)
     EXPECT_EQ(WalkIds(all), (std::vector<DWORD>{1, 2, 4, 6}));
 }
 
+// A date/time cell is a signed 32-bit time: -1 (the import's "no valid
+// time") and the times before 1970 read back as such, not as dates in 2106;
+// a moment that such a time cannot hold is stored as no valid time.
+TEST(RecSetTest, TimeCellsHoldSignedSeconds)
+{
+    CategoryDb fixture;
+    CRecSet set(&fixture.db, "select * from CAT");
+    const WORD when = 3;
+    const int row = fixture.table->FindRowByID(set.GetID());
+
+    struct Read {
+        DWORD cell;
+        __time64_t seconds;
+    };
+    const Read reads[] = {
+        {0, 0}, {1049550429, 1049550429}, {0x7FFFFFFF, 0x7FFFFFFF}, {0xFFFFFFFF, -1},
+        {0xFFFEAE80, -86400}, {0x80000000, -0x80000000LL},
+    };
+    for (const auto& c : reads) {
+        fixture.table->SetCell(row, when, c.cell);
+        EXPECT_EQ(set.GetTime(when).GetTime(), c.seconds) << c.cell;
+    }
+
+    struct Write {
+        __time64_t seconds;
+        DWORD cell;
+    };
+    const Write writes[] = {
+        {1049550429, 1049550429}, {-1, 0xFFFFFFFF}, {-86400, 0xFFFEAE80}, {0x7FFFFFFF, 0x7FFFFFFF},
+        {0x80000000LL, 0xFFFFFFFF}, {0x100000000LL, 0xFFFFFFFF}, {-0x80000001LL, 0xFFFFFFFF},
+    };
+    for (const auto& c : writes) {
+        set.SetTime(when, CTime(c.seconds));
+        EXPECT_EQ(fixture.table->GetCell(row, when), c.cell) << c.seconds;
+    }
+}
+
 // The upgrades of a Knowledge Base whose column types damage changed write
 // numbers and texts into columns of the other kind.
 TEST(RecSetTest, SetsChangeOnlyColumnsOfTheirKind)
@@ -351,4 +389,16 @@ TEST(RecSetTest, TableThatLeavesTheDatabaseLeavesTheSetAtEnd)
     EXPECT_FALSE(set.FindByID(1));
     EXPECT_EQ(set.AddNew(), 0u);
     set.Close();
+}
+
+TEST(RecSetTest, LibraryObjectsAnswerTheObjectBasesRunTimeClass)
+{
+    CTableDatabase db;
+    const CStringTable strings;
+    const CDbTable table("CAT");
+    const CRecSet set(&db);
+    const CSortedRecSet sorted(&db);
+    const CObject* const objects[] = {&strings, &table, &set, &sorted};
+    for (const CObject* object : objects)
+        EXPECT_EQ(object->GetRuntimeClass(), RUNTIME_CLASS(CObject));
 }

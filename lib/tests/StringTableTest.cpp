@@ -196,27 +196,54 @@ TEST(StringTableTest, IndexStaysSortedOverManyInsertions)
     }
 }
 
+// The full form against bytes laid out here by hand, so that a fault the
+// writer and the reader share cannot pass as a round trip. The slots sort in
+// an order that is neither their own nor its inverse, so that slot i must be
+// followed by the sorted-index entry at position i, and each slot has a
+// usage count of its own.
 TEST(StringTableTest, FullFormBlockIsLaidOutAndReadsBackByteForByte)
 {
+    const std::string q300(300, 'q');
     CStringTable pool;
-    pool.Add("b");
-    pool.Add(std::string(300, 'q').c_str());
-    pool.Add("b");
-    pool.Remove(pool.Add("idle"));
+    for (int i = 0; i < 3; ++i)
+        pool.Add("m");          // slot 0, used 3 times
+    pool.Add("z");              // slot 1, once
+    pool.Remove(pool.Add("a")); // slot 2, idle
+    pool.Add(q300.c_str());     // slot 3, twice
+    pool.Add(q300.c_str());
+    ASSERT_EQ(pool.GetCount(), 4u);
+
+    // Sorted: a (2), m (0), q... (3), z (1).
+    std::string expected;
+    expected += std::string("\x00\x00\x00\x00", 4);  // full form
+    expected += std::string("\x04\x00\x00\x00", 4);  // four slots
+    expected += std::string("\x01" "m") + std::string("\x02\x00\x00\x00\x03\x00\x00\x00", 8);
+    expected += std::string("\x01" "z") + std::string("\x00\x00\x00\x00\x01\x00\x00\x00", 8);
+    expected += std::string("\x01" "a") + std::string("\x03\x00\x00\x00\x00\x00\x00\x00", 8);
+    expected += std::string("\xFF\x2C\x01") + q300 + std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8);
+
     const std::string bytes = StoreBytes(pool);
-    EXPECT_EQ(bytes.size(), pool.GetArchiveSize());
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(pool.GetArchiveSize(), expected.size());
 
-    std::string expected = BlockWriter().Dword(0).Dword(3).Raw("\x01" "b").Dword(0).Dword(2).Bytes();
-    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
-    // A text of 300 characters has the prefix FF 2C 01.
-    EXPECT_EQ(bytes.substr(expected.size(), 3), std::string("\xFF\x2C\x01"));
-
-    CStringTable copy;
-    LoadBytes(copy, bytes);
-    EXPECT_EQ(copy.GetCount(), 3u);
-    EXPECT_EQ(copy.GetUsage(0), 2u);
-    EXPECT_EQ(copy.GetUsage(2), 0u);
-    EXPECT_EQ(StoreBytes(copy), bytes);
+    CStringTable read;
+    LoadBytes(read, expected);
+    EXPECT_FALSE(read.IsCompact());
+    ASSERT_EQ(read.GetCount(), 4u);
+    const char* const texts[] = {"m", "z", "a", q300.c_str()};
+    const DWORD usage[] = {3, 1, 0, 2};
+    const DWORD sorted[] = {2, 0, 3, 1};
+    for (DWORD i = 0; i < 4; ++i) {
+        EXPECT_EQ(read.GetAt(i), texts[i]) << i;
+        EXPECT_EQ(read.GetUsage(i), usage[i]) << i;
+        EXPECT_EQ(read.GetSortedAt(i), sorted[i]) << i;
+    }
+    EXPECT_EQ(WalkForward(read), (std::vector<std::string>{"m", q300, "z"}));
+    EXPECT_EQ(read.Find("a"), 2);
+    EXPECT_EQ(read.Add(q300.c_str()), 3u);
+    EXPECT_EQ(read.GetUsage(3), 3u);
+    read.Remove(3);
+    EXPECT_EQ(StoreBytes(read), expected);
 }
 
 TEST(StringTableTest, CompactFormHoldsOnlyTextsAndReadsBackIdle)

@@ -19,10 +19,10 @@ using platform::ScopedMessageBoxSink;
 namespace {
 
 // ID, NAME (string), SIZE (integer), with rows of (name, size).
-CDbTable MakeTable(const std::vector<std::pair<std::string, DWORD>>& rows)
+CDbTable MakeTable(const std::vector<std::pair<std::string, DWORD>>& rows, const char* nameColumn = "NAME")
 {
     CDbTable table("VENDOR");
-    table.AddColumn("NAME", kColumnString);
+    table.AddColumn(nameColumn, kColumnString);
     table.AddColumn("SIZE", kColumnInteger);
     for (const auto& r : rows) {
         const int row = table.AddRow();
@@ -60,30 +60,34 @@ TEST(TableCsvTest, ExportWritesHeaderAndFieldsByColumnType)
 {
     testenv::TestFolder folder;
     const std::string path = (folder / "out.csv");
-    CDbTable table = MakeTable({{"Acme", 12}});
-    table.SetCell(0, 0, 7);
-
     struct Case {
+        const char* nameColumn;
         DWORD header, idColumn;
         const char* separator;
         const char* lineEnd;
         std::string file;
     };
     const Case cases[] = {
-        {1, 1, ",", "\n", "_ID,NAME,SIZE\r\n7,Acme,12\r\n"},
-        {1, 0, ",", "\n", "NAME,SIZE\r\nAcme,12\r\n"},
-        {0, 1, ",", "\n", "7,Acme,12\r\n"},
-        {1, 0, "\t", "\n", "NAME\tSIZE\r\nAcme\t12\r\n"},
-        {0, 0, ";", "|\n", "Acme;12|\r\n"},
+        {"NAME", 1, 1, ",", "\n", "_ID,NAME,SIZE\r\n7,Acme,12\r\n"},
+        {"NAME", 1, 0, ",", "\n", "NAME,SIZE\r\nAcme,12\r\n"},
+        {"NAME", 0, 1, ",", "\n", "7,Acme,12\r\n"},
+        {"NAME", 1, 0, "\t", "\n", "NAME\tSIZE\r\nAcme\t12\r\n"},
+        {"NAME", 0, 0, ";", "|\n", "Acme;12|\r\n"},
+        // An empty column name still takes its place, so that the header
+        // lines up with the fields below it.
+        {"", 1, 0, ",", "\n", ",SIZE\r\nAcme,12\r\n"},
+        {"", 1, 1, ";", "\n", "_ID;;SIZE\r\n7;Acme;12\r\n"},
     };
     for (const auto& c : cases) {
+        CDbTable table = MakeTable({{"Acme", 12}}, c.nameColumn);
+        table.SetCell(0, 0, 7);
         CTableExportOptions options = FileOptions(path);
         options.m_bHeader = c.header;
         options.m_bIdColumn = c.idColumn;
         options.m_strSeparator = c.separator;
         options.m_strLineEnd = c.lineEnd;
         EXPECT_EQ(table.ExportCsv(options), 1);
-        EXPECT_EQ(testenv::ReadFile(path), c.file) << c.separator << c.header << c.idColumn;
+        EXPECT_EQ(testenv::ReadFile(path), c.file) << c.nameColumn << c.separator << c.header << c.idColumn;
     }
 }
 
@@ -114,9 +118,10 @@ TEST(TableCsvTest, TextFieldsLoseSeparatorsAndKeepQuotesInAReadableForm)
     }
 }
 
-// Texts with commas, quotes and line ends come back as the same fields:
-// commas are gone and line ends read as "\n", quotes and the other columns
-// are as they were.
+// Every column type comes back from its exported file: texts with commas
+// lose them and line ends read as "\\n", quotes and the other columns are as
+// they were; a date/time cell returns as the same seconds, no valid time as
+// no valid time.
 TEST(TableCsvTest, ExportedRowsImportAsTheSameFields)
 {
     testenv::TestFolder folder;
@@ -125,10 +130,17 @@ TEST(TableCsvTest, ExportedRowsImportAsTheSameFields)
         {"plain", 1},          {"with, comma", 2},    {"say \"hi\", then", 3}, {"\"quoted\"", 4},
         {"two\nlines", 5},     {"", 6},               {"\"", 7},              {"end \"", 0xFFFFFFFF},
     };
+    const DWORD times[] = {static_cast<DWORD>(CTime(2003, 3, 5, 14, 7, 9).GetTime()),
+                           static_cast<DWORD>(CTime(2010, 7, 1, 12, 0, 0).GetTime()),  // summer time
+                           kNoTimeCell, 0x7FFFFFFF};
     CDbTable source = MakeTable(rows);
+    source.AddColumn("WHEN", kColumnDateTime);
+    for (DWORD row = 0; row < rows.size(); ++row)
+        source.SetCell(row, 3, times[row % 4]);
     EXPECT_EQ(source.ExportCsvFile(path.c_str(), 1, 0, ','), 1);
 
     CDbTable target = MakeTable({});
+    target.AddColumn("WHEN", kColumnDateTime);
     {
         Boxes boxes;
         EXPECT_EQ(target.ImportCsv(path.c_str(), 1, 1), 1);
@@ -141,6 +153,43 @@ TEST(TableCsvTest, ExportedRowsImportAsTheSameFields)
         EXPECT_EQ(target.GetCell(row, 0), row + 1);
         EXPECT_EQ(target.GetCellString(row, 1), expected[row].c_str()) << row;
         EXPECT_EQ(target.GetCell(row, 2), rows[row].second) << row;
+        EXPECT_EQ(target.GetCell(row, 3), times[row % 4]) << row;
+    }
+}
+
+// A field loses its double quotes only when it is enclosed in them; one
+// that opens a quote and never closes it is kept whole, with the rest of
+// the line that the open quote took in, so no character is lost.
+TEST(TableCsvTest, ImportedFieldsLoseOnlyEnclosingQuotes)
+{
+    struct Case {
+        const char* fields;  // after the ID
+        const char* text;
+        DWORD size;
+    };
+    const Case cases[] = {
+        {"plain,3", "plain", 3},
+        {"\"a,b\",3", "a,b", 3},
+        {"\"say \"\"hi\"\"\",3", "say \"hi\"", 3},
+        {"\"\"\"\",3", "\"", 3},
+        {"\"\",3", "", 3},  // an empty quoted field is an empty text
+        {"\"abc", "\"abc", 0},
+        {"\"abc,3", "\"abc,3", 0},
+        {"\"x", "\"x", 0},
+        {"abc\",3", "abc\",3", 0},  // a quote anywhere opens a quoted run
+    };
+    std::string file;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += std::to_string(i + 1) + "," + cases[i].fields + "\r\n";
+    testenv::TestFolder folder;
+    const std::string path = folder.WriteFile("fields.csv", file);
+
+    CDbTable table = MakeTable({});
+    EXPECT_EQ(table.ImportCsv(path.c_str(), 0, 1), 1);
+    ASSERT_EQ(table.GetRowCount(), std::size(cases));
+    for (DWORD row = 0; row < std::size(cases); ++row) {
+        EXPECT_EQ(table.GetCellString(row, 1), cases[row].text) << cases[row].fields;
+        EXPECT_EQ(table.GetCell(row, 2), cases[row].size) << cases[row].fields;
     }
 }
 

@@ -27,14 +27,3 @@
 #ifndef ASSERT_VALID
 #define ASSERT_VALID(p) ((void)0)
 #endif
-
-// There is no run-time class registry: objects are serialized by calling
-// Serialize directly. The declarations of the classic code compile to nothing.
-#ifndef DECLARE_DYNAMIC
-#define DECLARE_DYNAMIC(class_name)
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)
-#define DECLARE_DYNCREATE(class_name)
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)
-#define DECLARE_SERIAL(class_name)
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)
-#endif

@@ -1,7 +1,6 @@
 #include "mfc/CDatabase.h"
 
 #include "mfc/CRecordset.h"
-#include "odbc/Statement.h"
 
 #include <algorithm>
 
@@ -97,13 +96,21 @@ void CDatabase::OnSetOptions(HSTMT hstmt)
 
 void CDatabase::ExecuteSQL(LPCTSTR lpszSQL)
 {
+    // A later statement of a batch can fail: the call walks every result.
+    std::unique_ptr<platform::odbc::Call> call;
     try {
-        platform::odbc::Statement statement(OdbcConnection());
-        OnSetOptions(statement.Handle());
-        statement.ExecDirect(lpszSQL);
-        // A later statement of a batch can fail: walk every result.
-        while (statement.MoreResults()) {
-        }
+        call = std::make_unique<platform::odbc::Call>(OdbcConnection(), lpszSQL);
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    RunCall(*call);
+}
+
+void CDatabase::RunCall(platform::odbc::Call& call)
+{
+    OnSetOptions(call.Handle());
+    try {
+        call.Run();
     } catch (const platform::odbc::Error& e) {
         AfxThrowDBException(e);
     }

@@ -6,6 +6,7 @@
 #include "mfc/CDBException.h"
 #include "mfc/CObject.h"
 #include "mfc/CString.h"
+#include "odbc/Call.h"
 #include "odbc/Connection.h"
 
 #include <memory>
@@ -64,6 +65,12 @@ public:
     // result it does return is discarded. A searched UPDATE or DELETE that
     // touches no row succeeds. Throws CDBException on failure.
     void ExecuteSQL(LPCTSTR lpszSQL);
+    // Runs a call made on OdbcConnection() with the statement options of the
+    // database, draining every result before its outputs are read (see
+    // odbc/Call.h). Throws CDBException with every diagnostic record of the
+    // run when it failed, also when the failure came only with a later
+    // result.
+    void RunCall(platform::odbc::Call& call);
 
     // The connection of the ODBC layer, for statements that the database's
     // own operations run with bound parameters; throws CDBException while

@@ -14,4 +14,5 @@
 #include "mfc/CRecordset.h"
 #include "mfc/CStdioFile.h"
 #include "mfc/CString.h"
+#include "mfc/CStringList.h"
 #include "mfc/CTime.h"

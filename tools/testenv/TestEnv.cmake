@@ -45,3 +45,27 @@ add_library(testenv STATIC
 target_include_directories(testenv PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(testenv PUBLIC platform_win ws2_32)
 
+
+# The asset database's script folder (db/vexam): tests build their asset
+# databases from it with testenv_vexam, which finds it through
+# VEXAM_SCRIPT_FOLDER (TESTENV_VEXAM_ENV). VEXAM_INSTALL_SQL_ARGS are the
+# test server's --sql arguments for the files that INSTALL.VXB runs in
+# database Vexam, in its order: the current layout, for
+#   WRAPPER .../pg-server run ${VEXAM_INSTALL_SQL_ARGS} --
+set(VEXAM_SCRIPT_FOLDER ${PROJECT_SOURCE_DIR}/db/vexam CACHE INTERNAL "")
+set(TESTENV_VEXAM_ENV "VEXAM_SCRIPT_FOLDER=${VEXAM_SCRIPT_FOLDER}" CACHE INTERNAL "")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEXAM_SCRIPT_FOLDER}/INSTALL.VXB)
+file(STRINGS ${VEXAM_SCRIPT_FOLDER}/INSTALL.VXB vexam_install_lines)
+set(vexam_install_args)
+foreach(line IN LISTS vexam_install_lines)
+  string(STRIP "${line}" line)
+  if(line MATCHES "^[Ee][Xx][Ee][Cc][Ff][Ii][Ll][Ee],[Vv][Ee][Xx][Aa][Mm],(.+)$")
+    list(APPEND vexam_install_args --sql ${VEXAM_SCRIPT_FOLDER}/${CMAKE_MATCH_1})
+  elseif(line MATCHES "^[Ii][Nn][Ss][Tt][Aa][Ll][Ll][Ss][Pp],([Vv][Ee][Xx][Aa][Mm]),(.+)$")
+    list(APPEND vexam_install_args --sql ${VEXAM_SCRIPT_FOLDER}/${CMAKE_MATCH_1}_${CMAKE_MATCH_2}.sql)
+  endif()
+endforeach()
+set(VEXAM_INSTALL_SQL_ARGS ${vexam_install_args} CACHE INTERNAL "")
+
+add_library(testenv_vexam STATIC ${CMAKE_CURRENT_LIST_DIR}/VexamDatabase.cpp)
+target_link_libraries(testenv_vexam PUBLIC testenv platform_odbc)
