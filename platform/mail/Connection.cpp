@@ -68,20 +68,39 @@ void Connection::StartTls()
     tls_ = std::make_unique<TlsChannel>(socket_.get(), host_, peer_);
 }
 
-void Connection::Send(const std::string& bytes)
+void SendAllBytes(SOCKET socket, const char* data, size_t size, const std::string& peer)
 {
-    if (tls_) {
-        tls_->Send(bytes);
-        return;
-    }
     size_t sent = 0;
-    while (sent < bytes.size()) {
-        int chunk = static_cast<int>(std::min<size_t>(bytes.size() - sent, 1 << 16));
-        int n = send(socket_.get(), bytes.data() + sent, chunk, 0);
+    while (sent < size) {
+        int chunk = static_cast<int>(std::min<size_t>(size - sent, 1 << 16));
+        int n = send(socket, data + sent, chunk, 0);
         if (n == SOCKET_ERROR)
-            ThrowWin32(static_cast<DWORD>(WSAGetLastError()), "Cannot send to mail server " + peer_);
+            ThrowWin32(static_cast<DWORD>(WSAGetLastError()), "Cannot send to mail server " + peer);
         sent += static_cast<size_t>(n);
     }
+}
+
+bool ReceiveBytes(SOCKET socket, std::string& out, const std::string& peer)
+{
+    char chunk[16384];
+    int n = recv(socket, chunk, sizeof chunk, 0);
+    if (n == SOCKET_ERROR) {
+        int error = WSAGetLastError();
+        ThrowWin32(static_cast<DWORD>(error),
+                   (error == WSAETIMEDOUT ? "No answer from mail server " : "Cannot read from mail server ") + peer);
+    }
+    if (n == 0)
+        return false;
+    out.append(chunk, static_cast<size_t>(n));
+    return true;
+}
+
+void Connection::Send(const std::string& bytes)
+{
+    if (tls_)
+        tls_->Send(bytes);
+    else
+        SendAllBytes(socket_.get(), bytes.data(), bytes.size(), peer_);
 }
 
 bool Connection::Fill()
@@ -90,19 +109,7 @@ bool Connection::Fill()
         buffer_.erase(0, start_);
         start_ = 0;
     }
-    if (tls_)
-        return tls_->Receive(buffer_);
-    char chunk[8192];
-    int n = recv(socket_.get(), chunk, sizeof chunk, 0);
-    if (n == SOCKET_ERROR) {
-        int error = WSAGetLastError();
-        ThrowWin32(static_cast<DWORD>(error),
-                   (error == WSAETIMEDOUT ? "No answer from mail server " : "Cannot read from mail server ") + peer_);
-    }
-    if (n == 0)
-        return false;
-    buffer_.append(chunk, static_cast<size_t>(n));
-    return true;
+    return tls_ ? tls_->Receive(buffer_) : ReceiveBytes(socket_.get(), buffer_, peer_);
 }
 
 std::string Connection::ReadLine()

@@ -26,6 +26,12 @@ private:
     bool started_ = false;
 };
 
+// The socket transfers of Connection and TlsChannel: every byte sent, or
+// what one receive gives appended to out (false at the end of the stream).
+// Failures throw MailError with the Winsock code; peer names the server.
+void SendAllBytes(SOCKET socket, const char* data, size_t size, const std::string& peer);
+bool ReceiveBytes(SOCKET socket, std::string& out, const std::string& peer);
+
 class Connection {
 public:
     static constexpr DWORD kTimeoutMs = 60000;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "mail/Connection.h"
 #include "mail/MailError.h"
 
 namespace platform::mail {
@@ -154,28 +155,12 @@ TlsChannel::~TlsChannel()
 
 void TlsChannel::SendRaw(const char* data, size_t size)
 {
-    size_t sent = 0;
-    while (sent < size) {
-        int n = send(socket_, data + sent, static_cast<int>(std::min<size_t>(size - sent, 1 << 16)), 0);
-        if (n == SOCKET_ERROR)
-            ThrowWin32(static_cast<DWORD>(WSAGetLastError()), "Cannot send to mail server " + peer_);
-        sent += static_cast<size_t>(n);
-    }
+    SendAllBytes(socket_, data, size, peer_);
 }
 
 bool TlsChannel::ReadMore()
 {
-    char chunk[16384];
-    int n = recv(socket_, chunk, sizeof chunk, 0);
-    if (n == SOCKET_ERROR) {
-        int error = WSAGetLastError();
-        ThrowWin32(static_cast<DWORD>(error),
-                   (error == WSAETIMEDOUT ? "No answer from mail server " : "Cannot read from mail server ") + peer_);
-    }
-    if (n == 0)
-        return false;
-    received_.append(chunk, static_cast<size_t>(n));
-    return true;
+    return ReceiveBytes(socket_, received_, peer_);
 }
 
 void TlsChannel::Handshake()
