@@ -113,7 +113,7 @@ void CAuditDB::GetHistoryDetails(DWORD id, DWORD* asset, DWORD* historyClass, CS
     CSqlRecSet rs(this, SqlFormat("select * from HISTORY where _ID=%d", {id}));
     if (rs.IsEOF()) {
         // Written only while the module's log is open (by the trace).
-        CLogFile log(CLogFile::kBesideExecutable | CLogFile::kSessionStart | CLogFile::kSessionStop);
+        CLogFile log(CLogFile::kProgramLog);
         log.Printf("Invalid HISTID 0x%lX in CAuditDB::GetHistoryDetails()\n", static_cast<unsigned long>(id));
         if (asset)
             *asset = DWORD(-1);

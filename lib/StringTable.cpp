@@ -244,7 +244,7 @@ int CStringTable::GetPrev(CString& text, int position) const
 template <class Less>
 void CStringTable::SortIndex(Less less)
 {
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     try {
         std::vector<DWORD> sorted(m_nCount);
         for (DWORD i = 0; i < m_nCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "mfc/CString.h"
 #include "ui/MessageBox.h"
+#include "win/ExecutablePath.h"
 
 #include <string>
 
@@ -15,17 +16,7 @@ HINSTANCE AfxGetResourceHandle()
 
 LPCTSTR AfxGetAppName()
 {
-    static const std::string name = [] {
-        char path[MAX_PATH] = "";
-        DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-        std::string full(path, length < MAX_PATH ? length : 0);
-        std::string::size_type slash = full.find_last_of("\\/:");
-        std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
-        std::string::size_type dot = base.rfind('.');
-        if (dot != std::string::npos && dot > 0)
-            base.erase(dot);
-        return base;
-    }();
+    static const std::string name = platform::win::ExecutableName();
     return name.c_str();
 }
 

@@ -4,37 +4,26 @@ namespace platform::odbc {
 
 Environment::Environment()
 {
-    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, env_.put());
     if (!SQL_SUCCEEDED(rc))
         throw Error("SQLAllocHandle(ENV)", {});
     const SQLRETURN set =
-        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!SQL_SUCCEEDED(set)) {
-        Error error("SQLSetEnvAttr(ODBC_VERSION)", ReadDiagnostics(SQL_HANDLE_ENV, env_));
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
-        throw error;
-    }
-}
-
-Environment::~Environment()
-{
-    if (env_)
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(set))
+        throw Error("SQLSetEnvAttr(ODBC_VERSION)", ReadDiagnostics(SQL_HANDLE_ENV, env_.get()));
 }
 
 Connection::Connection() : Connection(std::make_shared<Environment>()) {}
 
 Connection::Connection(std::shared_ptr<Environment> environment) : environment_(std::move(environment))
 {
-    Check(SQLAllocHandle(SQL_HANDLE_DBC, environment_->Handle(), &dbc_), SQL_HANDLE_ENV, environment_->Handle(),
+    Check(SQLAllocHandle(SQL_HANDLE_DBC, environment_->Handle(), dbc_.put()), SQL_HANDLE_ENV, environment_->Handle(),
           "SQLAllocHandle(DBC)");
 }
 
 Connection::~Connection()
 {
     Disconnect();
-    if (dbc_)
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
 }
 
 void Connection::Connect(const std::string& connectionString)
@@ -50,13 +39,12 @@ bool Connection::Connect(const std::string& connectionString, Prompt prompt, SQL
                                                                  : SQL_DRIVER_NOPROMPT;
     std::string completed(4096, '\0');
     SQLSMALLINT length = 0;
-    const SQLRETURN rc =
-        SQLDriverConnect(dbc_, window, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
-                         SQL_NTS, reinterpret_cast<SQLCHAR*>(completed.data()), SQLSMALLINT(completed.size()),
-                         &length, completion);
+    const SQLRETURN rc = SQLDriverConnect(
+        dbc_.get(), window, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())), SQL_NTS,
+        reinterpret_cast<SQLCHAR*>(completed.data()), SQLSMALLINT(completed.size()), &length, completion);
     if (rc == SQL_NO_DATA)
         return false;  // the user cancelled the driver's dialog
-    Check(rc, SQL_HANDLE_DBC, dbc_, "SQLDriverConnect");
+    Check(rc, SQL_HANDLE_DBC, dbc_.get(), "SQLDriverConnect");
     connected_ = true;
     completed_ = completed.c_str();  // the driver terminates it, cut to the buffer when longer
     return true;
@@ -65,7 +53,7 @@ bool Connection::Connect(const std::string& connectionString, Prompt prompt, SQL
 void Connection::Disconnect()
 {
     if (connected_) {
-        SQLDisconnect(dbc_);
+        SQLDisconnect(dbc_.get());
         connected_ = false;
         completed_.clear();
     }
@@ -73,7 +61,7 @@ void Connection::Disconnect()
 
 void Connection::SetAttribute(SQLINTEGER attribute, SQLULEN value)
 {
-    Check(SQLSetConnectAttr(dbc_, attribute, reinterpret_cast<SQLPOINTER>(value), 0), SQL_HANDLE_DBC, dbc_,
+    Check(SQLSetConnectAttr(dbc_.get(), attribute, reinterpret_cast<SQLPOINTER>(value), 0), SQL_HANDLE_DBC, dbc_.get(),
           "SQLSetConnectAttr");
 }
 
@@ -81,12 +69,12 @@ std::string Connection::InfoText(SQLUSMALLINT infoType)
 {
     std::string text(256, '\0');
     SQLSMALLINT length = 0;
-    Check(SQLGetInfo(dbc_, infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC, dbc_,
+    Check(SQLGetInfo(dbc_.get(), infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC, dbc_.get(),
           "SQLGetInfo");
     if (length >= SQLSMALLINT(text.size())) {
         text.assign(size_t(length) + 1, '\0');
-        Check(SQLGetInfo(dbc_, infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC, dbc_,
-              "SQLGetInfo");
+        Check(SQLGetInfo(dbc_.get(), infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC,
+              dbc_.get(), "SQLGetInfo");
     }
     return text.c_str();
 }
