@@ -4,10 +4,11 @@
 #include <wincrypt.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "mail/Connection.h"
 #include "mail/MailError.h"
+#include "win/SystemText.h"
+#include "win/WideText.h"
 
 namespace platform::mail {
 
@@ -20,16 +21,9 @@ const DWORD kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | IS
 const char kAlertRecord = 0x15;
 const char kHandshakeRecord = 0x16;
 
-std::string Hex(long code)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-    return text;
-}
-
 [[noreturn]] void ThrowStatus(long status, const std::string& text)
 {
-    throw MailError(status, text + " (error " + Hex(status) + ")");
+    throw MailError(status, text + " (error " + win::HexCode(status) + ")");
 }
 
 // A token Schannel allocated (ISC_REQ_ALLOCATE_MEMORY).
@@ -96,15 +90,6 @@ std::string Reason(long code, const std::string& host)
     default:
         return "it cannot be verified";
     }
-}
-
-std::wstring Wide(const std::string& text)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), n);
-    wide.resize(wide.size() - 1);
-    return wide;
 }
 
 }  // namespace
@@ -242,7 +227,7 @@ void TlsChannel::VerifyServerCertificate()
                                  &chain.p))
         ThrowWin32(GetLastError(), "Cannot verify the certificate of mail server " + peer_);
 
-    std::wstring host = Wide(host_);
+    std::wstring host = win::WideFromAnsi(host_);
     SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
     ssl.cbSize = sizeof ssl;
     ssl.dwAuthType = AUTHTYPE_SERVER;
