@@ -177,3 +177,34 @@ TEST_F(AgentTest, TheLogFileIsRenamedOnceItIsFull)
     EXPECT_GE(testenv::ReadFile(folder / agent::kOldAgentLogFileName).size(), size_t(agent::AgentLog::kMaxBytes));
     EXPECT_EQ(testenv::ReadFile(log.Path()), clock.now.ToDefaultText() + " the first line of the new log\r\n");
 }
+
+// A connection whose link has gone: the statement fails at the connection
+// (SQLSTATE class 08), while the connection object still counts as open.
+class LostLink : public platform::ado::Connection {
+public:
+    void Open(const std::string&) override {}
+    bool IsOpen() const override { return true; }
+    void Close() override {}
+    platform::ado::Recordset Execute(const std::string&) override
+    {
+        throw platform::ado::Error(10054, "could not send data to server", "08S01");
+    }
+};
+
+TEST_F(PollDriverTest, AConnectionThatBreaksHoldsBackTheDatabaseStepsAndIsReplacedAtTheNextPoll)
+{
+    mailAgent.InstallFolder = folder / "hd";
+    EXPECT_EQ(Tick(), kFirstPoll);
+    mailAgent.Database().ReplaceConnection(std::make_unique<LostLink>());
+    clock.Advance(61);
+    // The import meets the broken link; the steps after it do not run on it.
+    // (The send pass of a real poll would connect again.)
+    EXPECT_EQ(Tick(), (std::vector<std::string>{"ImportDirectoryUsers", "LoadSettings failed",
+                                                 "ProcessEscalations not run", "ReadIncomingEmail not run",
+                                                 "SendQueuedEmails", "ended early"}));
+    EXPECT_FALSE(mailAgent.Database().Usable());
+    clock.Advance(61);
+    EXPECT_EQ(Tick(), (std::vector<std::string>{"ValidateInstallation", "ImportDirectoryUsers", "LoadSettings",
+                                                 "ProcessEscalations", "ReadIncomingEmail", "SendQueuedEmails", "end"}));
+    EXPECT_TRUE(mailAgent.Database().Usable());
+}
