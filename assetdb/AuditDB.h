@@ -8,6 +8,10 @@
 #include "assetdb/AuditDBBase.h"
 #include "assetdb/SqlDatabase.h"
 
+// An application's title: manufacturer, product and (with the version flag)
+// version, joined by single blanks, without trailing white space.
+CString BuildApplicationTitle(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR version, BOOL withVersion);
+
 class CAuditDB : public CAuditDBBase, public CSqlDatabase {
 public:
     explicit CAuditDB(CKnowledgeBase* knowledgeBase);
@@ -362,7 +366,30 @@ public:
     void ResetOperatingSystemCategory() { m_nOsCategoryId = 0; }
     void InvalidateAssetCache() { m_asset.id = 0; }
     void InvalidateHardwareItemCache() { m_hardwareItem.id = 0; }
-    void InvalidateFileCache() { m_file.id = 0; }
+    // Empties the file record cache: ID 0, texts empty, numbers 0.
+    void InvalidateFileCache() { m_file = FileRecord(); }
+    // Fills the file record cache with the SWFILE row (AuditDBSoftware.cpp);
+    // the cached file stays as it is, a file without a row (or a failed
+    // read) leaves the cache empty.
+    void LoadFileRecord(DWORD file);
+
+    // The _ID of the APPS row of the three names, inserted with the flags
+    // when there is none (AuditDBApplications.cpp); a row found keeps its
+    // flags. 0 after a reported error.
+    DWORD FindOrInsertApplication(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR version, DWORD flags);
+
+    // Licence totals by application name, SWLIC (AuditDBLicences.cpp).
+
+    // _TOTAL of the row, -3 when there is none.
+    int GetLicenceTotal(LPCTSTR application, int licenceType);
+    // Updates the row of the name and type, or inserts one; its _ID.
+    DWORD SetLicenceTotals(LPCTSTR application, int licenceType, int total, int authorized);
+    // Empties the three lists, then one entry per row of the type in each;
+    // the count.
+    int ListLicenceTotals(int licenceType, CGrowArray<CString>& names, CGrowArray<DWORD>& totals,
+                          CGrowArray<DWORD>& authorized);
+    // _AUTHORIZED of the row, 0 when there is none.
+    int GetLicenceAuthorized(LPCTSTR application, int licenceType);
 
     // History texts (AuditDBHistory.cpp).
 
@@ -370,6 +397,19 @@ public:
     static CString FormatHistoryText(DWORD code, const CString& key, const CString& value1, const CString& value2);
     // "Added", "Deleted", "Changed", the two alerts, or "Unknown Operation".
     static CString GetOperationText(int operation);
+
+    // Hardware categories and items (AuditDBHardware.cpp, AuditDBQueries.cpp).
+
+    // GetOperatingSystemCategory for the operations that catch: a database
+    // error is reported and -1 answered (and nothing is remembered).
+    int ReadOperatingSystemCategory();
+    // Fills the hardware item cache with the HWDATA row of item; no row
+    // (item 0 among them) leaves it empty.
+    void LoadHardwareItem(DWORD item);
+    // The own names of the hardware categories that hold items of the asset
+    // set (every asset for an empty set), the "Operating System" category
+    // left out, added to names. The table's count.
+    int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
 
     // The in-place conversions of the two older layouts
     // (AuditDBUpgrades.cpp).

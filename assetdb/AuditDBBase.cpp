@@ -266,9 +266,14 @@ BOOL CAuditDBBase::IsHardwareNodeType(int nodeType)
 
 BOOL CAuditDBBase::IsHardwareCategoryWithin(DWORD category, DWORD ancestor)
 {
-    for (DWORD id = category; id != 0; id = GetHardwareCategoryParent(id))
+    // A parent chain that comes back to a category already passed never
+    // reaches the top: the walk ends there.
+    CGrowArray<DWORD> seen;
+    for (DWORD id = category; id != 0 && seen.Find(id) < 0; id = GetHardwareCategoryParent(id)) {
         if (id == ancestor)
             return 1;
+        seen.Add(id);
+    }
     return 0;
 }
 

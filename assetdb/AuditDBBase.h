@@ -438,7 +438,8 @@ public:
     // 1 for 15, 45 to 52 and 54.
     static BOOL IsHardwareNodeType(int nodeType);
     // Walks up from the category through GetHardwareCategoryParent: 1 once
-    // the ancestor is met, 0 at the top (so an ancestor 0 gives 0).
+    // the ancestor is met, 0 at the top (so an ancestor 0 gives 0) or when
+    // the chain comes back to a category already passed.
     BOOL IsHardwareCategoryWithin(DWORD category, DWORD ancestor);
     // "Per PC" for bit 1, "Hidden" for bit 2, both joined by ", ".
     static CString GetLicenceTypeFlagsText(DWORD flags);

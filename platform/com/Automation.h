@@ -50,6 +50,8 @@ public:
 
     BSTR get() const { return b_.get(); }
     BSTR release() { return b_.release(); }
+    // For out parameters: frees the current string first.
+    BSTR* put() { return b_.put(); }
     std::string ToAnsi() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "odbc/Connection.h"
 
+#include <cctype>
+
 namespace platform::odbc {
 
 Environment::Environment()
@@ -92,6 +94,73 @@ std::string ConnectionStringValue(const std::string& value)
             braced += '}';
     }
     return braced + "}";
+}
+
+namespace {
+
+bool IsPasswordKey(std::string key)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!key.empty() && blank(key.back()))
+        key.pop_back();
+    size_t start = 0;
+    while (start < key.size() && blank(key[start]))
+        ++start;
+    key.erase(0, start);
+    for (char& c : key)
+        c = char(toupper(static_cast<unsigned char>(c)));
+    return key == "PWD" || key == "PASSWORD";
+}
+
+}  // namespace
+
+std::string MaskConnectionStringPasswords(const std::string& connectionString)
+{
+    std::string out;
+    size_t i = 0;
+    const size_t n = connectionString.size();
+    while (i < n) {
+        const size_t equals = connectionString.find_first_of("=;", i);
+        if (equals == std::string::npos || connectionString[equals] == ';') {
+            // An attribute without a value: kept as it is.
+            const size_t end = equals == std::string::npos ? n : equals + 1;
+            out.append(connectionString, i, end - i);
+            i = end;
+            continue;
+        }
+        const std::string key = connectionString.substr(i, equals - i);
+        // The value: braced (a "}}" inside stands for one brace) or up to the
+        // next semicolon.
+        size_t end = equals + 1;
+        while (end < n && connectionString[end] == ' ')
+            ++end;
+        if (end < n && connectionString[end] == '{') {
+            ++end;
+            while (end < n) {
+                if (connectionString[end] == '}') {
+                    if (end + 1 < n && connectionString[end + 1] == '}') {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+        }
+        end = connectionString.find(';', end);
+        if (end == std::string::npos)
+            end = n;
+        out += key + "=";
+        if (IsPasswordKey(key))
+            out += "****";
+        else
+            out.append(connectionString, equals + 1, end - equals - 1);
+        if (end < n)
+            out += ';';
+        i = end + 1;
+    }
+    return out;
 }
 
 }  // namespace platform::odbc

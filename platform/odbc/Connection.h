@@ -74,4 +74,9 @@ private:
 // that would end or change the attribute ({, }, ;, = or blanks at its ends).
 std::string ConnectionStringValue(const std::string& value);
 
+// The connection string with the value of every password attribute (PWD or
+// PASSWORD, in any letter case) replaced by "****", so that it can be shown
+// or logged; everything else stays as it was.
+std::string MaskConnectionStringPasswords(const std::string& connectionString);
+
 }  // namespace platform::odbc
