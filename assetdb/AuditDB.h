@@ -8,6 +8,8 @@
 #include "assetdb/AuditDBBase.h"
 #include "assetdb/SqlDatabase.h"
 
+#include <vector>
+
 // An application's title: manufacturer, product and (with the version flag)
 // version, joined by single blanks, without trailing white space.
 CString BuildApplicationTitle(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR version, BOOL withVersion);
@@ -111,6 +113,12 @@ public:
     int EnumAttributeValues(LPCTSTR label, CStringTable& values) override;
     CString GetAttributeValue(DWORD asset, LPCTSTR label) override;
     void SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value) override;
+    // The field queries across assets (their slots stand among the hardware
+    // and software queries).
+    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
+    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
+    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
+                               CGrowArray<DWORD>& found) override;
 
     // AuditDBCategories.cpp
     DWORD FindCategory(LPCTSTR name) override;
@@ -332,10 +340,6 @@ public:
     int QueryFileLinks(const CGrowArray<DWORD>& assets, LPCTSTR pattern, CGrowArray<DWORD>& links,
                        CGrowArray<DWORD>& linkAssets, BOOL withApplication, BOOL withoutApplication) override;
     int EnumFileAssets(DWORD file, CGrowArray<DWORD>& ids) override;
-    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
-    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
-    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
-                               CGrowArray<DWORD>& found) override;
 
     // AuditDBDiscovered.cpp
     int EnumDiscoveredAssets(CGrowArray<DWORD>& ids, BOOL onlyUnknown) override;
@@ -364,6 +368,10 @@ public:
     // looked up once per connection. Raises the database exception.
     int GetOperatingSystemCategory();
     void ResetOperatingSystemCategory() { m_nOsCategoryId = 0; }
+    // Reads the asset's row into the asset cache unless the cache holds it
+    // already; the columns read follow the schema version. An asset without
+    // a row leaves the cache empty, so the next read goes to the table again.
+    void LoadAssetRecord(DWORD asset);
     void InvalidateAssetCache() { m_asset.id = 0; }
     void InvalidateHardwareItemCache() { m_hardwareItem.id = 0; }
     // Empties the file record cache: ID 0, texts empty, numbers 0.
@@ -450,7 +458,23 @@ protected:
     HardwareItemRecord m_hardwareItem;
     FileRecord m_file;
 
+    // Whether the asset has an ATTRDATA row of the label.
+    bool HasAttributeRow(DWORD asset, LPCTSTR label);
+    // Loads the asset into the asset cache: true when it has a row.
+    bool IsKnownAsset(DWORD asset);
+    // "update ASSET set <column>=%s where _ID=%d" of a primary address that
+    // differs from old; the cache and the history row follow a stored
+    // change.
+    void StoreAssetAddress(DWORD asset, const CString& old, LPCTSTR address, LPCTSTR column, LPCTSTR key,
+                           CString AssetRecord::*cached, BOOL recordHistory, CTime date);
+
 private:
+    // The locations whose subtree is being listed, and those being deleted,
+    // right now: a parent cycle in LOCDATA ends the walk instead of
+    // recursing for ever.
+    std::vector<DWORD> m_locationWalk;
+    std::vector<DWORD> m_locationDeletes;
+
     // Forgets what belongs to the connection: the caches, the version, the
     // "Operating System" category and the hardware category paths.
     void ForgetConnectionState();

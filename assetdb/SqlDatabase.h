@@ -11,6 +11,7 @@
 #include "mfc/CDatabase.h"
 #include "mfc/CTime.h"
 
+#include <optional>
 #include <type_traits>
 
 class CSqlDatabase : public CDatabase {
@@ -84,6 +85,25 @@ public:
             }
             rs.Close();
         });
+    }
+    // Column 0 of the statement's first row as an integer, in value; value
+    // stays empty when there is no row. False after a reported error.
+    bool ReadFirstInt(LPCTSTR sql, std::optional<int>& value)
+    {
+        value.reset();
+        return ForEachRow(sql, [&](CSqlRecSet& rs) {
+            value = rs.GetColInt(0);
+            return false;
+        });
+    }
+    // Column 0 of the statement's first row as an id, 0 when it has no row;
+    // false after a reported database error (the id is 0 then).
+    bool ReadFirstId(LPCTSTR sql, DWORD& id)
+    {
+        std::optional<int> value;
+        const bool read = ReadFirstInt(sql, value);
+        id = read && value ? DWORD(*value) : 0;
+        return read;
     }
     // read(set) on the first row without testing for the end of the set,
     // so that a missing row fails in the driver; reported as above.

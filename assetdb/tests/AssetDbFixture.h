@@ -45,6 +45,7 @@ class TestAuditDB : public CAuditDB {
 public:
     using CAuditDB::CAuditDB;
     using CAuditDB::m_bNeedsClean;
+    using CAuditDB::m_pKnowledgeBase;
     using CAuditDB::m_strCurrentUser;
 };
 
@@ -80,11 +81,23 @@ public:
             return "<type " + std::to_string(v.m_dwType) + ">";
         }
     }
+    // The asset's history rows as "operation/class key value1>value2", in
+    // order, "; " between them.
+    std::string HistoryOf(DWORD asset)
+    {
+        return Scalar("SELECT coalesce(string_agg((_CODE >> 16) || '/' || (_CODE & 65535) || ' ' ||"
+                      " coalesce(_KEY, '') || ' ' || coalesce(_VALUE1, '') || '>' || coalesce(_VALUE2, ''),"
+                      " '; ' ORDER BY _ID), '') FROM HISTORY WHERE _ASSET = " +
+                      std::to_string(asset));
+    }
     CDatabase db;
 };
 
-// A CAuditDB open on the test database with the recording callback.
-class AssetDatabase : public ::testing::Test {
+// A CAuditDB (or a class derived from TestAuditDB, for a test that answers
+// another family's operation itself) open on the test database with the
+// recording callback.
+template <class Database>
+class AssetDatabaseOf : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -95,8 +108,9 @@ protected:
     void TearDown() override { db.Close(); }
 
     Messages messages;
-    TestAuditDB db{nullptr};
+    Database db{nullptr};
     Admin admin;
 };
+using AssetDatabase = AssetDatabaseOf<TestAuditDB>;
 
 }  // namespace assetdbtest
