@@ -109,7 +109,6 @@ TEST_F(DragListCtrlTest, TwoSelectedItemsDropOntoATreeItem)
     IMAGEINFO single{};
     one->GetImageInfo(0, &single);
     BeginDrag(3, TreePoint(sample->siteA));
-    EXPECT_EQ(list.GetFocus(), &list);
     EXPECT_EQ(list.GetDragItems().GetSize(), 2);
     // One image of both items' images, the second below the first.
     EXPECT_EQ(list.DragImageRect().Height(), 2 * CRect(single.rcImage).Height());

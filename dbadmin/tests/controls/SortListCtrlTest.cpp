@@ -92,8 +92,9 @@ TEST_F(SortListCtrlTest, FullRowPaintReachesTheRightEdgeOnce)
 
 TEST_F(SortListCtrlTest, FocusChangesRepaintWholeRows)
 {
-    const HWND other = CreateWindowExA(0, "BUTTON", "other", WS_CHILD | WS_VISIBLE, 320, 10, 60, 20, parent.m_hWnd,
-                                       nullptr, GetModuleHandleA(nullptr), nullptr);
+    // The focus messages are sent as the system sends them: a real focus
+    // change would depend on which program's window the desktop has active.
+    const HWND other = parent.m_hWnd;
     struct Case {
         DWORD style;
         bool selectedRows;  // the selected rows beside the focused one
@@ -103,29 +104,27 @@ TEST_F(SortListCtrlTest, FocusChangesRepaintWholeRows)
         Create(LVS_REPORT | c.style);
         list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
         list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        SetFocus(other);
         list.UpdateWindow();
-
-        list.Forget();
-        SetFocus(list.m_hWnd);
-        EXPECT_TRUE(list.PaintedRightOf(3));
-        EXPECT_EQ(list.PaintedRightOf(1), c.selectedRows);
-        EXPECT_FALSE(list.PaintedRightOf(0));
-
-        // To the list's own child (as its label editor is) and back: no
-        // highlight changes.
         const HWND header = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
-        list.Forget();
-        SetFocus(header);
-        SetFocus(list.m_hWnd);
-        list.UpdateWindow();
-        EXPECT_FALSE(list.PaintedRightOf(3));
-
-        list.Forget();
-        SetFocus(other);
-        EXPECT_TRUE(list.PaintedRightOf(3));
-        EXPECT_EQ(list.PaintedRightOf(1), c.selectedRows);
+        struct Step {
+            UINT message;
+            HWND otherWindow;
+            bool rows;  // whole rows repainted
+        };
+        const Step steps[] = {
+            {WM_SETFOCUS, other, true},
+            {WM_KILLFOCUS, header, false},  // to the list's own child, as its label editor is
+            {WM_SETFOCUS, header, false},
+            {WM_KILLFOCUS, other, true},
+        };
+        for (const Step& step : steps) {
+            list.Forget();
+            list.SendMessage(step.message, WPARAM(step.otherWindow));
+            list.UpdateWindow();
+            EXPECT_EQ(list.PaintedRightOf(3), step.rows) << step.message;
+            EXPECT_EQ(list.PaintedRightOf(1), step.rows && c.selectedRows) << step.message;
+            EXPECT_FALSE(list.PaintedRightOf(0));
+        }
         list.DestroyWindow();
     }
-    DestroyWindow(other);
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-// A visible window of the test for the controls to live in.
+// A visible window of the test for the controls to live in, on top of the
+// others and away from where other tests put theirs on top.
 class Host {
 public:
     Host()
@@ -20,7 +21,7 @@ public:
             return InitCommonControlsEx(&classes) != FALSE;
         }();
         (void)ready;
-        window = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 300, 200, 300, 200, nullptr,
+        window = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 620, 450, 300, 200, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     ~Host() { DestroyWindow(window); }
