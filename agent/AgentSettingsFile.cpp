@@ -1,11 +1,7 @@
-// svmailagent.ini: the agent's own settings file beside the program. Lines
-// key="value" in the system code page, ended by CR LF; the agent writes sv,
-// pollint and writelog, in that order.
-#include "agent/MailAgent.h"
+#include "agent/AgentSettingsFile.h"
 
 #include "agent/Files.h"
-
-#include <windows.h>
+#include "agent/Text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -82,18 +78,9 @@ std::optional<int64_t> ToWholeNumber(const std::string& text, int64_t lowest, in
 
 }  // namespace
 
-std::string MailAgent::SettingsFilePath() const
+bool ReadAgentSettingsFile(const std::string& path, AgentSettings& settings)
 {
-    return programFolder_ + "\\" + kSettingsFileName;
-}
-
-bool MailAgent::LoadAgentSettings()
-{
-    InstallFolder = kDefaultInstallFolder;
-    PollInterval = 60;
-    WriteLog = 0;
-
-    const std::optional<std::string> bytes = ReadWholeFile(SettingsFilePath());
+    const std::optional<std::string> bytes = ReadWholeFile(path);
     if (!bytes)
         return false;
     for (const std::string& line : SplitLines(*bytes)) {
@@ -102,7 +89,7 @@ bool MailAgent::LoadAgentSettings()
             const auto value = LineValue(line);
             if (!value)
                 return false;
-            InstallFolder = *value;
+            settings.installFolder = *value;
         }
         if (head.compare(0, 7, "pollint") == 0) {
             const auto value = LineValue(line);
@@ -111,7 +98,7 @@ bool MailAgent::LoadAgentSettings()
                                       : std::nullopt;
             if (!number)
                 return false;
-            PollInterval = int32_t(*number);
+            settings.pollInterval = int32_t(*number);
         }
         if (head == "writelog") {
             const auto value = LineValue(line);
@@ -120,39 +107,23 @@ bool MailAgent::LoadAgentSettings()
                                       : std::nullopt;
             if (!number)
                 return false;
-            WriteLog = int16_t(*number);
+            settings.writeLog = int16_t(*number);
         }
     }
     return true;
 }
 
-bool MailAgent::SaveAgentSettings() const
+bool WriteAgentSettingsFile(const std::string& path, const AgentSettings& settings)
 {
-    const std::string text = "sv=\"" + InstallFolder + "\"\r\n" + "pollint=\"" + std::to_string(PollInterval) +
-                             "\"\r\n" + "writelog=\"" + std::to_string(WriteLog) + "\"\r\n";
+    const std::string text = "sv=\"" + settings.installFolder + "\"\r\n" + "pollint=\"" +
+                             std::to_string(settings.pollInterval) + "\"\r\n" + "writelog=\"" +
+                             std::to_string(settings.writeLog) + "\"\r\n";
     try {
-        WriteWholeFile(SettingsFilePath(), text);
+        WriteWholeFile(path, text);
     } catch (const FileError&) {
         return false;
     }
     return true;
-}
-
-std::string RunningProgramFolder()
-{
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    const size_t cut = folder.find_last_of("\\/");
-    return cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
-}
-
-bool FolderExists(const std::string& path)
-{
-    if (path.empty())
-        return false;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace agent

@@ -7,10 +7,7 @@
 namespace agent {
 namespace {
 
-std::string Quoted(const std::string& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
-}
+using platform::ado::FormatSql;
 
 const char* const kUserCount = "(SELECT Count(sys_request_id) FROM request WHERE sys_assignedto = [user].sys_username "
                                "AND sys_requeststatus > 0) AS [reqcount] ";
@@ -23,9 +20,9 @@ constexpr int32_t kNoCandidateYet = 9999999;
 // The candidate with the fewest open requests, the earliest row on a tie;
 // nothing when the statement returns no rows (the caller's mode decides what
 // comes next), an empty name when every row has too many.
-std::optional<std::string> PickFrom(MailAgent& agent, const std::string& statement, const char* nameColumn)
+std::optional<std::string> PickFrom(HelpdeskDatabase& database, const std::string& statement, const char* nameColumn)
 {
-    platform::ado::Recordset rows = agent.Execute(statement);
+    platform::ado::Recordset rows = database.Execute(statement);
     if (rows.IsEof())
         return std::nullopt;
     int32_t lowest = kNoCandidateYet;
@@ -42,16 +39,16 @@ std::optional<std::string> PickFrom(MailAgent& agent, const std::string& stateme
 
 // Runs the candidate statement for the request type, then for its parent,
 // its grandparent and so on, and picks from the first that returns rows.
-std::optional<std::string> PreferenceWalk(MailAgent& agent, const NullableText& requestTypeId,
+std::optional<std::string> PreferenceWalk(HelpdeskDatabase& database, const NullableText& requestTypeId,
                                           const std::function<std::string(const std::string&)>& statementFor,
                                           const char* nameColumn)
 {
-    const RequestTypeTable table = RequestTypeTable::Load(agent);
+    const RequestTypeTable table = RequestTypeTable::Load(database);
     std::optional<size_t> entry = table.Find(requestTypeId);
     std::set<size_t> visited;
     while (entry && visited.insert(*entry).second) {
         const RequestTypeTable::Entry& type = table.entries[*entry];
-        if (auto choice = PickFrom(agent, statementFor(*type.id), nameColumn))
+        if (auto choice = PickFrom(database, statementFor(*type.id), nameColumn))
             return choice;
         if (!type.parentId)
             return std::nullopt;
@@ -62,11 +59,10 @@ std::optional<std::string> PreferenceWalk(MailAgent& agent, const NullableText& 
 
 }  // namespace
 
-RequestTypeTable RequestTypeTable::Load(MailAgent& agent)
+RequestTypeTable RequestTypeTable::Load(HelpdeskDatabase& database)
 {
     RequestTypeTable table;
-    platform::ado::Recordset rows =
-        agent.Execute("SELECT * FROM requesttype ORDER BY sys_requesttypeparent_id, sys_requesttype_id desc;");
+    platform::ado::Recordset rows = database.RequestTypeTree();
     for (; !rows.IsEof(); rows.MoveNext())
         table.entries.push_back(
             {rows["sys_requesttype_id"].ToNullableText(), rows["sys_requesttypeparent_id"].ToNullableText()});
@@ -85,11 +81,11 @@ std::optional<size_t> RequestTypeTable::Find(const NullableText& id) const
 
 std::string SkilledUsersStatement(const std::string& requestTypeId)
 {
-    return std::string("SELECT userrequesttype.sys_requesttype_id, [user].sys_username, [user].sys_assign, "
-                       "[user].sys_autoassign, ") +
-           kUserCount + "FROM [user] LEFT JOIN userrequesttype ON [user].sys_username = userrequesttype.sys_username " +
-           "WHERE userrequesttype.sys_requesttype_id='" + Quoted(requestTypeId) +
-           "' AND [user].sys_assign=1 AND [user].sys_autoassign=1;";
+    return FormatSql("SELECT userrequesttype.sys_requesttype_id, [user].sys_username, [user].sys_assign, "
+                     "[user].sys_autoassign, %sFROM [user] LEFT JOIN userrequesttype ON [user].sys_username = "
+                     "userrequesttype.sys_username WHERE userrequesttype.sys_requesttype_id=%Q AND "
+                     "[user].sys_assign=1 AND [user].sys_autoassign=1;",
+                     kUserCount, requestTypeId);
 }
 
 std::string AllUsersStatement()
@@ -100,10 +96,10 @@ std::string AllUsersStatement()
 
 std::string TypeGroupsStatement(const std::string& requestTypeId)
 {
-    return std::string("SELECT requesttypeanalgroup.sys_requesttype_id, analgroup.sys_analgroup, ") + kGroupCount +
-           "FROM analgroup INNER JOIN requesttypeanalgroup ON analgroup.sys_analgroup = "
-           "requesttypeanalgroup.sys_analgroup " +
-           "WHERE requesttypeanalgroup.sys_requesttype_id ='" + Quoted(requestTypeId) + "';";
+    return FormatSql("SELECT requesttypeanalgroup.sys_requesttype_id, analgroup.sys_analgroup, %sFROM analgroup "
+                     "INNER JOIN requesttypeanalgroup ON analgroup.sys_analgroup = requesttypeanalgroup.sys_analgroup "
+                     "WHERE requesttypeanalgroup.sys_requesttype_id =%Q;",
+                     kGroupCount, requestTypeId);
 }
 
 std::string AllGroupsStatement(bool plainGroupMode)
@@ -112,9 +108,9 @@ std::string AllGroupsStatement(bool plainGroupMode)
            (plainGroupMode ? "FROM analgroup;" : "FROM analgroup ");
 }
 
-Assignee ChooseAssignee(MailAgent& agent, const NullableText& requestTypeId)
+Assignee ChooseAssignee(HelpdeskDatabase& database, const HelpdeskSettingsRecord& settings,
+                        const NullableText& requestTypeId)
 {
-    const HelpdeskSettingsRecord& settings = agent.HelpdeskSettings;
     const std::string mode = LowerText(settings.appautoassignenduserrequest.value_or(""));
     // Only the exact text "false" lets a preference mode take candidates
     // without the request type.
@@ -122,19 +118,19 @@ Assignee ChooseAssignee(MailAgent& agent, const NullableText& requestTypeId)
 
     Assignee assignee;
     if (mode == "preference load balancing") {
-        auto user = PreferenceWalk(agent, requestTypeId, SkilledUsersStatement, "sys_username");
+        auto user = PreferenceWalk(database, requestTypeId, SkilledUsersStatement, "sys_username");
         if (!user && fallBack)
-            user = PickFrom(agent, AllUsersStatement(), "sys_username");
+            user = PickFrom(database, AllUsersStatement(), "sys_username");
         assignee.user = user.value_or("");
     } else if (mode == "load balancing") {
-        assignee.user = PickFrom(agent, AllUsersStatement(), "sys_username").value_or("");
+        assignee.user = PickFrom(database, AllUsersStatement(), "sys_username").value_or("");
     } else if (mode == "preference load balancing group") {
-        auto group = PreferenceWalk(agent, requestTypeId, TypeGroupsStatement, "sys_analgroup");
+        auto group = PreferenceWalk(database, requestTypeId, TypeGroupsStatement, "sys_analgroup");
         if (!group && fallBack)
-            group = PickFrom(agent, AllGroupsStatement(false), "sys_analgroup");
+            group = PickFrom(database, AllGroupsStatement(false), "sys_analgroup");
         assignee.group = group.value_or("");
     } else if (mode == "load balancing group") {
-        assignee.group = PickFrom(agent, AllGroupsStatement(true), "sys_analgroup").value_or("");
+        assignee.group = PickFrom(database, AllGroupsStatement(true), "sys_analgroup").value_or("");
     }
     return assignee;
 }

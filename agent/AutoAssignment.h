@@ -5,7 +5,8 @@
 // until some are found. Only reads the helpdesk database.
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/HelpdeskDatabase.h"
+#include "agent/HelpdeskSettings.h"
 #include "agent/Text.h"
 
 #include <optional>
@@ -32,7 +33,7 @@ struct RequestTypeTable {
     std::vector<Entry> entries;
 
     // Throws platform::ado::Error when the statement fails.
-    static RequestTypeTable Load(MailAgent& agent);
+    static RequestTypeTable Load(HelpdeskDatabase& database);
     // The index of the first entry whose id equals id exactly; nothing for
     // an empty id or one that names no entry.
     std::optional<size_t> Find(const NullableText& id) const;
@@ -47,7 +48,7 @@ std::string TypeGroupsStatement(const std::string& requestTypeId);
 std::string AllGroupsStatement(bool plainGroupMode);
 
 // Chooses the assignee of a new request of the given type (empty: routing
-// found none) by HelpdeskSettings.appautoassignenduserrequest, compared in
+// found none) by the setting appautoassignenduserrequest, compared in
 // lower case: "preference load balancing", "load balancing", "preference
 // load balancing group" or "load balancing group"; any other value chooses
 // nobody. A preference mode falls back to every candidate only when
@@ -55,6 +56,7 @@ std::string AllGroupsStatement(bool plainGroupMode);
 // ends with nothing at a Null parent, a parent that names no type, and a
 // parent seen before (a cycle). Throws platform::ado::Error when a statement
 // fails.
-Assignee ChooseAssignee(MailAgent& agent, const NullableText& requestTypeId);
+Assignee ChooseAssignee(HelpdeskDatabase& database, const HelpdeskSettingsRecord& settings,
+                        const NullableText& requestTypeId);
 
 }  // namespace agent

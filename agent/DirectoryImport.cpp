@@ -13,11 +13,6 @@ using platform::DirectoryObject;
 
 const char kKeyColumn[] = "sys_eusername";
 
-std::string Quoted(const std::string& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
-}
-
 // The name of a directory object: its relative name without the prefix
 // OU= or CN=.
 std::string ObjectName(const DirectoryObject& object)
@@ -63,17 +58,20 @@ void DirectoryImportTable::AppendUser(const std::vector<std::string>& values)
         rows_[i].push_back(i < values.size() ? values[i] : std::string());
 }
 
-DirectoryImport::DirectoryImport(MailAgent& agent, DirectoryBinder bind) : agent_(agent), bind_(std::move(bind)) {}
+DirectoryImport::DirectoryImport(const Helpdesk& helpdesk, DirectoryBinder bind)
+    : helpdesk_(helpdesk), database_(helpdesk.database), bind_(std::move(bind))
+{
+}
 
 std::string DirectoryImport::ReportPath(platform::DateTime start) const
 {
     const int64_t seconds = start.SerialSeconds() - platform::DateTime::FromParts(2000, 1, 1).SerialSeconds();
-    return agent_.InstallFolder + "/export/" + "ActiveDir_" + std::to_string(seconds) + ".txt";
+    return helpdesk_.installFolder + "/export/" + "ActiveDir_" + std::to_string(seconds) + ".txt";
 }
 
 std::string DirectoryImport::Term() const
 {
-    return agent_.HelpdeskSettings.appenduserterm.value_or("");
+    return helpdesk_.settings.appenduserterm.value_or("");
 }
 
 void DirectoryImport::ImportDirectoryUsers()
@@ -84,7 +82,7 @@ void DirectoryImport::ImportDirectoryUsers()
     statementRows_.clear();
     failedPath_.clear();
 
-    const platform::DateTime start = agent_.GetClock().Now();
+    const platform::DateTime start = helpdesk_.clock.Now();
     // Without an export folder there is no report; the import runs all the same.
     report_.Create(ReportPath(start));
     Write("Active Directory Import Begin At: " + start.ToDefaultText());
@@ -97,7 +95,7 @@ void DirectoryImport::ImportDirectoryUsers()
     // The directory is read whole before anything changes: a directory that
     // cannot be read must not make every end user look gone, nor import a
     // part of it.
-    const std::string path = agent_.HelpdeskSettings.ldapqueryuserlist.value_or("");
+    const std::string path = helpdesk_.settings.ldapqueryuserlist.value_or("");
     DirectoryObject root;
     DirectoryError error = bind_(path, root);
     if (error != DirectoryError::None) {
@@ -118,10 +116,8 @@ void DirectoryImport::ImportDirectoryUsers()
 
 bool DirectoryImport::ReadTables()
 {
-    const char* statement = "";
     try {
-        statement = "SELECT * FROM [directoryfilter];";
-        platform::ado::Recordset filter = agent_.Execute(statement);
+        platform::ado::Recordset filter = database_.DirectoryFilters();
         for (; !filter.IsEof(); filter.MoveNext()) {
             const platform::ado::Value& sub = filter["sys_ad_sub"];
             const platform::ado::Value& value = filter["sys_ad_value"];
@@ -130,13 +126,11 @@ bool DirectoryImport::ReadTables()
                                    int16_t(sub.IsNull() ? 0 : sub.ToInteger())});
         }
 
-        statement = "SELECT * FROM [directorymapping]";
-        platform::ado::Recordset mapping = agent_.Execute(statement);
+        platform::ado::Recordset mapping = database_.DirectoryMappings();
         // The columns of euser as the database names them: only these go
         // into the statements, so no text of the mapping table becomes part
         // of a statement.
-        statement = "SELECT * FROM [euser] WHERE 1=0";
-        const platform::ado::Recordset euser = agent_.Execute(statement);
+        const platform::ado::Recordset euser = database_.EndUserColumns();
 
         std::vector<DirectoryImportTable::Mapping> rows;
         bool noted = false;
@@ -158,7 +152,7 @@ bool DirectoryImport::ReadTables()
             Write("");
         table_ = DirectoryImportTable(rows);
     } catch (const std::exception& e) {
-        Stop(std::string("Couldn't Run '") + statement + "': " + e.what());
+        Stop("Couldn't Run '" + database_.LastStatement() + "': " + e.what());
         return false;
     }
     return true;
@@ -168,8 +162,7 @@ bool DirectoryImport::FindKeyRow()
 {
     bool mapped = false;
     try {
-        platform::ado::Recordset keys =
-            agent_.Execute("SELECT * FROM directorymapping WHERE sys_euser_attribute = 'sys_eusername';");
+        platform::ado::Recordset keys = database_.KeyMappings();
         for (; !keys.IsEof(); keys.MoveNext())
             if (!keys["sys_ad_attribute"].ToText().empty())
                 mapped = true;
@@ -214,7 +207,7 @@ DirectoryError DirectoryImport::ScanDirectoryContainer(const DirectoryObject& co
         const std::string lowerClass = LowerText(child.Class());
         const std::string name = ObjectName(child);
         if (IsUserClass(lowerClass)) {
-            if (IsFlagOn(agent_.HelpdeskSettings.ldapqueryfilteronemail) && child.mail().empty())
+            if (IsFlagOn(helpdesk_.settings.ldapqueryfilteronemail) && child.mail().empty())
                 continue;
             if (MatchDirectoryFilter(child.Class(), name) != 0 || MatchDirectoryFilter("ou", unitName) != 0)
                 continue;
@@ -259,7 +252,7 @@ void DirectoryImport::ReportGoneUsers()
             keys.insert(LowerText(Key(j)));
     int gone = 0;
     try {
-        platform::ado::Recordset users = agent_.Execute("SELECT * FROM euser;");
+        platform::ado::Recordset users = database_.EndUsers();
         for (; !users.IsEof(); users.MoveNext()) {
             const std::string name = users["sys_eusername"].ToText();
             if (!keys.count(LowerText(name))) {
@@ -277,23 +270,13 @@ void DirectoryImport::ReportGoneUsers()
     Write("");
 }
 
-std::string DirectoryImport::UpdateStatement(int j) const
+std::vector<EndUserValue> DirectoryImport::UpdateValues(int j) const
 {
-    std::string list;
-    for (int i : statementRows_) {
-        if (i == keyRow_)
-            continue;
-        if (!list.empty())
-            list += ", ";
-        const std::string& value = table_.Cell(i, j);
-        if (value.empty())
-            list += table_.Cell(i, 0) + " = NULL ";
-        else
-            list += table_.Cell(i, 0) + " = '" + Quoted(value) + "'";
-    }
-    if (list.empty())
-        return {};
-    return "UPDATE [euser] SET " + list + " WHERE sys_eusername = '" + Quoted(Key(j)) + "';";
+    std::vector<EndUserValue> values;
+    for (int i : statementRows_)
+        if (i != keyRow_)
+            values.push_back({table_.Cell(i, 0), table_.Cell(i, j)});
+    return values;
 }
 
 void DirectoryImport::UpdateKnownUsers()
@@ -303,13 +286,12 @@ void DirectoryImport::UpdateKnownUsers()
     for (int j = 2; j < table_.ColumnCount(); ++j) {
         // A user without a key cannot be matched (reported with the new users);
         // a mapping that sets nothing but the key leaves the end users as they are.
-        const std::string update = UpdateStatement(j);
-        if (Key(j).empty() || update.empty())
+        const std::vector<EndUserValue> values = UpdateValues(j);
+        if (Key(j).empty() || values.empty())
             continue;
         std::string name;
         try {
-            platform::ado::Recordset found =
-                agent_.Execute("SELECT * FROM euser WHERE sys_eusername='" + Quoted(Key(j)) + "'");
+            platform::ado::Recordset found = database_.EndUserNamed(Key(j));
             if (found.IsEof())
                 continue;
             name = found["sys_eusername"].ToText();
@@ -322,7 +304,7 @@ void DirectoryImport::UpdateKnownUsers()
         Write("Updating End User: " + table_.Cell(0, j));
         bool done = false;
         try {
-            done = agent_.Execute(update).RecordsAffected() != 0;
+            done = database_.UpdateEndUser(Key(j), values) != 0;
         } catch (const std::exception&) {
         }
         if (done) {
@@ -339,23 +321,16 @@ void DirectoryImport::UpdateKnownUsers()
     Write("");
 }
 
-std::string DirectoryImport::InsertStatement(int j) const
+std::vector<EndUserValue> DirectoryImport::InsertValues(int j) const
 {
     std::vector<int> rows;
     if (keyRow_ == 0)
         rows.push_back(0);  // sys_eusername from the user's name
     rows.insert(rows.end(), statementRows_.begin(), statementRows_.end());
-    std::string columns, values;
-    for (int i : rows) {
-        if (!columns.empty()) {
-            columns += ", ";
-            values += ", ";
-        }
-        columns += table_.Cell(i, 0);
-        const std::string& value = table_.Cell(i, j);
-        values += value.empty() ? std::string("NULL") : "'" + Quoted(value) + "'";
-    }
-    return "INSERT INTO [euser] (" + columns + ") VALUES (" + values + ");";
+    std::vector<EndUserValue> values;
+    for (int i : rows)
+        values.push_back({table_.Cell(i, 0), table_.Cell(i, j)});
+    return values;
 }
 
 void DirectoryImport::CreateNewUsers()
@@ -365,7 +340,7 @@ void DirectoryImport::CreateNewUsers()
     std::set<std::string> known;
     bool read = false;
     try {
-        platform::ado::Recordset users = agent_.Execute("SELECT * FROM [euser];");
+        platform::ado::Recordset users = database_.KnownEndUsers();
         for (; !users.IsEof(); users.MoveNext())
             known.insert(LowerText(users["sys_eusername"].ToText()));
         read = true;
@@ -385,7 +360,7 @@ void DirectoryImport::CreateNewUsers()
             continue;
         bool done = false;
         try {
-            agent_.Execute(InsertStatement(j));
+            database_.InsertEndUser(InsertValues(j));
             done = true;
         } catch (const std::exception&) {
         }
@@ -410,10 +385,9 @@ void DirectoryImport::CreateNewUsers()
 
 void DirectoryImport::Finish()
 {
-    const platform::DateTime end = agent_.GetClock().Now();
+    const platform::DateTime end = helpdesk_.clock.Now();
     try {
-        agent_.Execute("UPDATE [scheduledevents] SET sys_lastexecution=" + agent_.SqlDateLiteral(end) +
-                       " WHERE sys_scheduleditem='LDAPImport';");
+        database_.StampDirectoryImport(end);
     } catch (const std::exception& e) {
         Write(std::string("Couldn't Record The Import In scheduledevents: ") + e.what());
         Write("");
@@ -426,13 +400,13 @@ void DirectoryImport::Stop(const std::string& reason)
 {
     Write(reason);
     Write("");
-    Write("Active Directory Import Stopped At: " + agent_.GetClock().Now().ToDefaultText());
+    Write("Active Directory Import Stopped At: " + helpdesk_.clock.Now().ToDefaultText());
     report_.Close();
 }
 
 void DirectoryImportJob::Run(MailAgent& agent, PollWindow&)
 {
-    DirectoryImport(agent, bind_).ImportDirectoryUsers();
+    DirectoryImport(agent.ForJobs(), bind_).ImportDirectoryUsers();
 }
 
 }  // namespace agent

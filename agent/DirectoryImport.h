@@ -1,5 +1,5 @@
 // The directory import of a poll: copies the end users of the directory
-// container that HelpdeskSettings.ldapqueryuserlist names into the helpdesk
+// container that the setting ldapqueryuserlist names into the helpdesk
 // table euser. It walks the units and users below the container, leaving out
 // what directoryfilter lists, reads the attributes that directorymapping
 // assigns to euser columns, updates the end users that exist, creates the
@@ -8,7 +8,7 @@
 // 2000>.txt of the installation and stamps the run in scheduledevents.
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/Helpdesk.h"
 #include "agent/PollDriver.h"
 #include "agent/TextFile.h"
 #include "ado/Recordset.h"
@@ -54,7 +54,7 @@ private:
 
 class DirectoryImport {
 public:
-    DirectoryImport(MailAgent& agent, DirectoryBinder bind);
+    DirectoryImport(const Helpdesk& helpdesk, DirectoryBinder bind);
 
     // One run. A failing statement is reported in the report file and the
     // run goes on; a directory that cannot be read (a path that cannot be
@@ -93,13 +93,15 @@ private:
     void Finish();
     void Stop(const std::string& reason);
 
-    std::string UpdateStatement(int j) const;
-    std::string InsertStatement(int j) const;
+    // The values of user column j that the update and the insert write.
+    std::vector<EndUserValue> UpdateValues(int j) const;
+    std::vector<EndUserValue> InsertValues(int j) const;
     const std::string& Key(int j) const { return table_.Cell(keyRow_, j); }
     std::string Term() const;
     void Write(const std::string& line) { report_.WriteLine(line); }
 
-    MailAgent& agent_;
+    Helpdesk helpdesk_;
+    HelpdeskDatabase& database_;
     DirectoryBinder bind_;
     TextFile report_;
     std::vector<Exclusion> exclusions_;

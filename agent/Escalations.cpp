@@ -6,6 +6,8 @@
 namespace agent {
 namespace {
 
+using platform::ado::FormatSql;
+
 const std::array<EscalationLevel, 4> kLevels = {{
     {"resolve", "sys_resolve", "sys_resolve_emailed", "sys_resolve_assigned", "sys_resolveemail",
      "resolveuserroute", "resolvegrouproute", "sys_autoresolve_assignto", "req_exp_spec",
@@ -26,11 +28,6 @@ bool IsResolve(const EscalationLevel& level)
     return &level == &kLevels[0];
 }
 
-std::string Id(int64_t requestId)
-{
-    return std::to_string(requestId);
-}
-
 // The auto-assign user of the row; none when the column is Null or empty
 // (an empty name would take the request away from its assignee and give it
 // to nobody).
@@ -42,39 +39,40 @@ NullableText AutoAssignUser(const platform::ado::Recordset& row, const Escalatio
     return user;
 }
 
-void HandleRow(MailAgent& agent, const EscalationLevel& level, const platform::ado::Recordset& row)
+void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const platform::ado::Recordset& row)
 {
     const int64_t id = row["sys_request_id"].ToInteger();
-    if (IsFlagOn(agent.HelpdeskSettings.appemailescflag) && row[level.noticeFlag].IsNull()) {
+    if (IsFlagOn(helpdesk.settings.appemailescflag) && row[level.noticeFlag].IsNull()) {
         for (const char* column : {level.addressColumn, level.userRoute, level.groupRoute})
-            QueueRequestEmail(agent, level.noticeTemplate, row[column].ToNullableText(), id);
+            QueueRequestEmail(helpdesk, level.noticeTemplate, row[column].ToNullableText(), id);
     }
     // Set also when no notice went out: a level is notified at most once.
-    agent.Execute(NoticeFlagUpdate(level, id));
+    helpdesk.database.Execute(NoticeFlagUpdate(level, id));
 
     const NullableText user = AutoAssignUser(row, level);
     if (!user) {
-        agent.Execute(ReassignFlagUpdate(level, id));
+        helpdesk.database.Execute(ReassignFlagUpdate(level, id));
         return;
     }
     // Rendered from the request before the change, so it shows the assignee
     // the request is taken from.
-    if (IsFlagOn(agent.HelpdeskSettings.appemailautoreassignuserflag))
-        QueueRequestEmail(agent, level.reassignTemplate, row["sys_email"].ToNullableText(), id);
-    agent.Execute(ReassignUpdate(level, *user, id));
+    if (IsFlagOn(helpdesk.settings.appemailautoreassignuserflag))
+        QueueRequestEmail(helpdesk, level.reassignTemplate, row["sys_email"].ToNullableText(), id);
+    helpdesk.database.Execute(ReassignUpdate(level, *user, id));
 }
 
-void ProcessLevel(MailAgent& agent, const EscalationLevel& level)
+void ProcessLevel(const Helpdesk& helpdesk, const EscalationLevel& level)
 {
     std::string where = std::string("at the ") + level.name + " level";
     try {
-        const platform::DateTime now = agent.GetClock().Now();
+        const platform::DateTime now = helpdesk.clock.Now();
         // The record set holds all its rows, so the updates below may run on
         // the same connection while it is read.
-        platform::ado::Recordset rows = agent.Execute(EscalationSelect(level, agent.SqlDateLiteral(now)));
+        platform::ado::Recordset rows =
+            helpdesk.database.Execute(EscalationSelect(level, helpdesk.database.SqlDateLiteral(now)));
         for (; !rows.IsEof(); rows.MoveNext()) {
             where = std::string("at the ") + level.name + " level of request " + rows["sys_request_id"].ToText();
-            HandleRow(agent, level, rows);
+            HandleRow(helpdesk, level, rows);
         }
     } catch (const std::exception& e) {
         throw EscalationError("Escalations stopped " + where + ": " + e.what());
@@ -83,7 +81,7 @@ void ProcessLevel(MailAgent& agent, const EscalationLevel& level)
 
 class EscalationJob : public PollJob {
 public:
-    void Run(MailAgent& agent, PollWindow&) override { ProcessEscalations(agent); }
+    void Run(MailAgent& agent, PollWindow&) override { ProcessEscalations(agent.ForJobs()); }
 };
 
 }  // namespace
@@ -115,26 +113,24 @@ std::string EscalationSelect(const EscalationLevel& level, const std::string& no
 
 std::string NoticeFlagUpdate(const EscalationLevel& level, int64_t requestId)
 {
-    return std::string("UPDATE request SET ") + level.noticeFlag + " = 1 WHERE request.sys_request_id=" + Id(requestId) +
-           ";";
+    return FormatSql("UPDATE request SET %s = 1 WHERE request.sys_request_id=%d;", level.noticeFlag, requestId);
 }
 
 std::string ReassignFlagUpdate(const EscalationLevel& level, int64_t requestId)
 {
-    return std::string("UPDATE request SET ") + level.reassignFlag +
-           " = 1 WHERE request.sys_request_id=" + Id(requestId) + ";";
+    return FormatSql("UPDATE request SET %s = 1 WHERE request.sys_request_id=%d;", level.reassignFlag, requestId);
 }
 
 std::string ReassignUpdate(const EscalationLevel& level, const std::string& user, int64_t requestId)
 {
-    return "UPDATE request SET sys_assignedto = '" + ReplaceText(user, "'", "''") + "', " + level.reassignFlag +
-           " = 1 WHERE request.sys_request_id=" + Id(requestId) + ";";
+    return FormatSql("UPDATE request SET sys_assignedto = %Q, %s = 1 WHERE request.sys_request_id=%d;", user,
+                     level.reassignFlag, requestId);
 }
 
-void ProcessEscalations(MailAgent& agent)
+void ProcessEscalations(const Helpdesk& helpdesk)
 {
     for (const EscalationLevel& level : kLevels)
-        ProcessLevel(agent, level);
+        ProcessLevel(helpdesk, level);
 }
 
 std::unique_ptr<PollJob> MakeEscalationJob()

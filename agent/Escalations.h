@@ -6,7 +6,7 @@
 // columns (the pass's only memory: a handled level is never selected again).
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/Helpdesk.h"
 #include "agent/PollDriver.h"
 
 #include <array>
@@ -56,12 +56,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Runs the four levels once, at the time of the agent's clock taken anew for
-// each level. Notices go out only when appemailescflag is "true", the e-mail
+// Runs the four levels once on the helpdesk's database, at the time of the
+// clock taken anew for each level. Notices go out only when appemailescflag is "true", the e-mail
 // to the new assignee only when appemailautoreassignuserflag is "true"; the
 // flags and the reassignment are written either way. The first failure ends
 // the pass with an EscalationError; what was written before it stays.
-void ProcessEscalations(MailAgent& agent);
+void ProcessEscalations(const Helpdesk& helpdesk);
 
 // The pass as the escalation step of the poll driver.
 std::unique_ptr<PollJob> MakeEscalationJob();

@@ -25,8 +25,8 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::string& path)
 
 }  // namespace
 
-FileError::FileError(DWORD code, const std::string& text)
-    : std::runtime_error(text + " (error " + std::to_string(code) + ")"), code_(code)
+FileError::FileError(DWORD error, const std::string& text)
+    : platform::Error(platform::CodeFromWin32(error), text + " (error " + std::to_string(error) + ")")
 {
 }
 
@@ -114,6 +114,14 @@ void DeleteFileAt(const std::string& path)
 {
     if (!DeleteFileA(path.c_str()))
         Throw(GetLastError(), "cannot delete '" + path + "'");
+}
+
+bool FolderExists(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace agent

@@ -1,27 +1,25 @@
 // The agent's files: owners for file and search handles, whole-file reads
 // and writes, new files created exclusively, and the files of a folder.
-// Failures come back as FileError with the system's error code.
+// Failures come back as FileError with the system's error code as an
+// HRESULT (HRESULT_FROM_WIN32).
 #pragma once
 
 #include <windows.h>
 
+#include "error/Error.h"
 #include "win/Handles.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace agent {
 
-class FileError : public std::runtime_error {
+class FileError : public platform::Error {
 public:
-    FileError(DWORD code, const std::string& text);
-    DWORD Code() const { return code_; }
-
-private:
-    DWORD code_;
+    // error: the system's error number, also named at the end of the text.
+    FileError(DWORD error, const std::string& text);
 };
 
 using platform::win::FileHandle;
@@ -46,5 +44,9 @@ std::vector<std::string> FilesInFolder(const std::string& folder);
 
 // Deletes a file; throws FileError.
 void DeleteFileAt(const std::string& path);
+
+// True when path names an existing folder (the file system object's
+// GetFolder succeeds).
+bool FolderExists(const std::string& path);
 
 }  // namespace agent

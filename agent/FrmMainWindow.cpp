@@ -34,8 +34,6 @@ FrmMainWindow::~FrmMainWindow()
         onClosed_ = nullptr;
         DestroyWindow(hwnd_);
     }
-    if (boldFont_)
-        DeleteObject(boldFont_);
 }
 
 HWND FrmMainWindow::Create(HINSTANCE instance, int show)
@@ -79,7 +77,7 @@ void FrmMainWindow::CreateControls()
     GetObjectA(font, sizeof bold, &bold);
     bold.lfWeight = FW_BOLD;
     bold.lfHeight = bold.lfHeight * 3 / 2;
-    boldFont_ = CreateFontIndirectA(&bold);
+    boldFont_.reset(CreateFontIndirectA(&bold));
 
     struct Spec {
         int id;
@@ -107,8 +105,8 @@ void FrmMainWindow::CreateControls()
         HWND control = CreateWindowExA(s.id == kTxtsv ? WS_EX_CLIENTEDGE : 0, s.cls, s.text,
                                        WS_CHILD | WS_VISIBLE | s.style, s.x, s.y, s.w, s.h, hwnd_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(s.id)), instance, nullptr);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(s.id == kLabel4 && boldFont_ ? boldFont_ : font),
-                     FALSE);
+        SendMessageA(control, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(s.id == kLabel4 && boldFont_ ? boldFont_.get() : font), FALSE);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "agent/FrmMain.h"
+#include "win/Handles.h"
 
 #include <windows.h>
 
@@ -57,7 +58,7 @@ private:
     FrmMain& form_;
     std::function<void()> onClosed_;
     HWND hwnd_ = nullptr;
-    HFONT boldFont_ = nullptr;
+    platform::win::GdiObject boldFont_;  // the title's font
     int agentTimer_ = 0;  // the interval the poll timer runs at
     bool loading_ = false;
 };

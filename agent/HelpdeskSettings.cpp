@@ -1,5 +1,7 @@
 #include "agent/HelpdeskSettings.h"
 
+#include "ado/SqlText.h"
+
 namespace agent {
 
 const std::vector<SettingKey>& SettingKeys()
@@ -41,10 +43,9 @@ const std::vector<SettingKey>& SettingKeys()
 
 std::string SettingStatement(const SettingKey& key)
 {
-    const std::string name = ReplaceText(std::string(key.name), "'", std::string("''"));
     if (key.form == SettingKey::Form::A)
-        return "SELECT sys_setting_value FROM setting WHERE sys_setting_name='" + name + "'";
-    return "SELECT * FROM [setting] WHERE sys_setting_name='" + name + "';";
+        return platform::ado::FormatSql("SELECT sys_setting_value FROM setting WHERE sys_setting_name=%Q", key.name);
+    return platform::ado::FormatSql("SELECT * FROM [setting] WHERE sys_setting_name=%Q;", key.name);
 }
 
 }  // namespace agent

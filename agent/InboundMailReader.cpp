@@ -6,17 +6,17 @@
 
 namespace agent {
 
-IncomingEmailHandler ProcessingOf(MailAgent& agent)
+IncomingEmailHandler ProcessingOf(const Helpdesk& helpdesk)
 {
-    return [&agent](const std::string& sender, const std::string& subject, const std::string& body,
-                    std::vector<std::string>& notes) {
-        return ProcessIncomingEmail(agent, sender, subject, body, &notes);
+    return [helpdesk](const std::string& sender, const std::string& subject, const std::string& body,
+                      std::vector<std::string>& notes) {
+        return ProcessIncomingEmail(helpdesk, sender, subject, body, &notes);
     };
 }
 
 void InboundMailReader::Run(MailAgent& agent, PollWindow&)
 {
-    last_ = ReadIncomingEmail(agent, *mailObjects_, ProcessingOf(agent));
+    last_ = ReadIncomingEmail(agent.HelpdeskSettings, *mailObjects_, ProcessingOf(agent.ForJobs()));
     notes_ = last_.notes;
     if (!last_.method.empty())
         notes_.push_back(last_.method + ": " + std::to_string(last_.offered) + " message(s) read, " +

@@ -6,7 +6,7 @@
 
 #include "agent/PollDriver.h"
 #include "agent/ReadIncomingEmail.h"
-#include "mail/MailObject.h"
+#include "mail/MailObjectFactory.h"
 
 #include <memory>
 #include <string>
@@ -14,8 +14,8 @@
 
 namespace agent {
 
-// The handler of the running agent: ProcessIncomingEmail on its database.
-IncomingEmailHandler ProcessingOf(MailAgent& agent);
+// The handler of the running agent: ProcessIncomingEmail on its helpdesk.
+IncomingEmailHandler ProcessingOf(const Helpdesk& helpdesk);
 
 class InboundMailReader : public PollJob {
 public:

@@ -1,27 +1,22 @@
-// The agent values, held for the whole run and read by every job of a poll,
-// and the agent's own procedures on them: the settings file beside the
-// program, the installation check that opens the helpdesk database, the date
-// literal of the connected dialect, and the reload of the setting table.
+// The agent values, held for the whole run: the window's and the settings
+// file's, the installation check's and the helpdesk's settings, with the
+// helpdesk database the latest check connected. The agent's own procedures
+// work on them: the settings file beside the program, the installation check
+// and the reload of the setting table. The jobs of a poll take the part they
+// work with (ForJobs).
 #pragma once
 
+#include "agent/AgentSettingsFile.h"
 #include "agent/Clock.h"
+#include "agent/Helpdesk.h"
+#include "agent/HelpdeskDatabase.h"
 #include "agent/HelpdeskSettings.h"
-#include "ado/Connection.h"
 #include "com/DateTime.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace agent {
-
-// Creates the helpdesk connection object ("ADODB.Connection"); tests hand
-// in their own.
-using ConnectionFactory = std::function<std::unique_ptr<platform::ado::Connection>()>;
-
-inline constexpr const char* kDefaultInstallFolder = "c:\\korvanehelpdesk";
-inline constexpr const char* kSettingsFileName = "svmailagent.ini";
 
 class MailAgent {
 public:
@@ -36,13 +31,12 @@ public:
     bool Running = false;
     platform::DateTime LastPoll;  // start of the last send pass; zero: none yet
 
-    // Installation check and database connection.
+    // Installation check.
     std::string SqlServerName;
     std::string JetDatabasePath;
     std::string DatabaseName;
     std::string DatabaseUser;
     std::string DatabasePassword;
-    std::unique_ptr<platform::ado::Connection> HelpdeskConnection;
     int16_t ValidationCode = 0;
     // Why the latest check stopped where it did (the driver's or platform's
     // text); empty when it passed. For diagnostics only.
@@ -51,7 +45,11 @@ public:
     // The helpdesk's setting table, as of the latest LoadSettings.
     HelpdeskSettingsRecord HelpdeskSettings;
 
+    HelpdeskDatabase& Database() { return database_; }
     Clock& GetClock() const { return clock_; }
+    // The database, the clock, the installation folder and the settings.
+    Helpdesk ForJobs() { return Helpdesk{database_, clock_, InstallFolder, HelpdeskSettings}; }
+
     const std::string& ProgramFolder() const { return programFolder_; }
     std::string SettingsFilePath() const;
 
@@ -64,37 +62,23 @@ public:
     bool SaveAgentSettings() const;
 
     // Checks the installation folder and opens a new HelpdeskConnection;
-    // returns the ValidationCode (10111 and 20111 pass). Never throws.
+    // returns the ValidationCode (10111 and 20111 pass). The latest appodbc
+    // read names the dialect of the database. Never throws.
     int16_t ValidateInstallation(const std::string& folder);
     static bool Passed(int16_t code) { return code == 10111 || code == 20111; }
-
-    // A date as a literal of the dialect named by the latest check that read
-    // an appodbc: '2024-3-5 9:7:3' for SQL Server, #3-5-2024 9:7:3# for a
-    // Jet file, "" when none has.
-    std::string SqlDateLiteral(platform::DateTime date) const;
 
     // Refills HelpdeskSettings from the setting table. A key without a row
     // reads as Null. A failing statement throws platform::ado::Error and
     // leaves HelpdeskSettings as it was.
     void LoadSettings();
 
-    // HelpdeskConnection.Execute; throws platform::ado::Error when no check
-    // has made a connection yet.
-    platform::ado::Recordset Execute(const std::string& sql);
-
 private:
-    enum class Dialect { None, SqlServer, Jet };
-
     Clock& clock_;
-    ConnectionFactory createConnection_;
     std::string programFolder_;
-    Dialect dialect_ = Dialect::None;
+    HelpdeskDatabase database_;
 };
 
 // The folder of the running executable, without a trailing backslash.
 std::string RunningProgramFolder();
-// True when path names an existing folder (the file system object's
-// GetFolder succeeds).
-bool FolderExists(const std::string& path);
 
 }  // namespace agent

@@ -13,11 +13,6 @@ namespace {
 
 using platform::ado::Recordset;
 
-std::string Quoted(const std::string& text)
-{
-    return ReplaceText(text, "'", std::string("''"));
-}
-
 void Note(std::vector<std::string>* notes, const std::string& text)
 {
     if (notes)
@@ -28,16 +23,6 @@ void Note(std::vector<std::string>* notes, const std::string& text)
 std::string TextOf(const Recordset& rows, const std::string& field)
 {
     return rows[field].ToText();
-}
-
-// The single value of a statement such as SELECT max(...): nothing when it
-// returns no row or Null.
-std::optional<int64_t> SingleNumber(MailAgent& agent, const std::string& sql)
-{
-    Recordset rows = agent.Execute(sql);
-    if (rows.IsEof() || rows.FieldCount() == 0 || rows.Fields(0).IsNull())
-        return std::nullopt;
-    return rows.Fields(0).Value().ToInteger();
 }
 
 // "find" occurs in "text", as the helpdesk's keyword test compares them: an
@@ -51,11 +36,11 @@ bool Contains(const std::string& text, const std::string& find)
 
 // The request type of the last keyword row whose keyword occurs in text;
 // "" when none does.
-std::string KeywordType(MailAgent& agent, const std::string& text)
+std::string KeywordType(HelpdeskDatabase& database, const std::string& text)
 {
     const std::string lowered = LowerText(text);
     std::string type;
-    for (Recordset rows = agent.Execute("SELECT * FROM emailkeywords;"); !rows.IsEof(); rows.MoveNext()) {
+    for (Recordset rows = database.EmailKeywords(); !rows.IsEof(); rows.MoveNext()) {
         if (rows["sys_keyword"].IsNull())
             continue;
         if (Contains(lowered, LowerText(rows["sys_keyword"].ToText())))
@@ -67,12 +52,11 @@ std::string KeywordType(MailAgent& agent, const std::string& text)
 // The request type a new request is routed to: the request type whose id is
 // the subject, else the last keyword found in the subject, else the last
 // keyword found in the body; "" when none.
-std::string RouteRequestType(MailAgent& agent, const std::string& subject, const std::string& body)
+std::string RouteRequestType(HelpdeskDatabase& database, const std::string& subject, const std::string& body)
 {
     std::string type;
     const std::string wanted = LowerText(TrimBlanks(subject));
-    for (Recordset rows = agent.Execute("SELECT sys_requesttype_id FROM requesttype;"); !rows.IsEof();
-         rows.MoveNext()) {
+    for (Recordset rows = database.RequestTypeIds(); !rows.IsEof(); rows.MoveNext()) {
         if (rows["sys_requesttype_id"].IsNull())
             continue;
         const std::string id = rows["sys_requesttype_id"].ToText();
@@ -80,28 +64,26 @@ std::string RouteRequestType(MailAgent& agent, const std::string& subject, const
             type = id;
     }
     if (type.empty())
-        type = KeywordType(agent, subject);
+        type = KeywordType(database, subject);
     if (type.empty())
-        type = KeywordType(agent, body);
+        type = KeywordType(database, body);
     return type;
 }
 
-std::string PriorityOf(MailAgent& agent, const std::string& requestType)
+std::string PriorityOf(const Helpdesk& helpdesk, const std::string& requestType)
 {
     if (requestType.empty())
-        return agent.HelpdeskSettings.appdefaultpriority.value_or("");
-    Recordset rows = agent.Execute("SELECT sys_priority_id FROM requesttype WHERE sys_requesttype = '" +
-                                   Quoted(requestType) + "';");
+        return helpdesk.settings.appdefaultpriority.value_or("");
+    Recordset rows = helpdesk.database.PriorityOfRequestType(requestType);
     if (rows.IsEof())
         return {};
     return TextOf(rows, "sys_priority_id");
 }
 
-std::string RequestClassOf(MailAgent& agent, const std::string& requestType)
+std::string RequestClassOf(HelpdeskDatabase& database, const std::string& requestType)
 {
     std::string requestClass = "(Default)";
-    for (Recordset rows = agent.Execute("SELECT sys_requestclass_id FROM requestclass;"); !rows.IsEof();
-         rows.MoveNext()) {
+    for (Recordset rows = database.RequestClasses(); !rows.IsEof(); rows.MoveNext()) {
         const platform::ado::Value& id = rows["sys_requestclass_id"];
         if (!id.IsNull() && id.ToText() == requestType)
             requestClass = id.ToText();
@@ -110,35 +92,34 @@ std::string RequestClassOf(MailAgent& agent, const std::string& requestType)
 }
 
 // Queues one notice; a failure is noted and does not undo what was written.
-void Notify(MailAgent& agent, std::vector<std::string>* notes, const char* templateName,
+void Notify(const Helpdesk& helpdesk, std::vector<std::string>* notes, const char* templateName,
             const NullableText& endUser, const NullableText& user, const NullableText& group,
             const NullableText& excludeUser, const std::string& rowStatement)
 {
     try {
-        QueueNotification(agent, templateName, endUser, user, group, excludeUser, rowStatement);
+        QueueNotification(helpdesk, templateName, endUser, user, group, excludeUser, rowStatement);
     } catch (const std::exception& e) {
         Note(notes, std::string("the notice \"") + templateName + "\" could not be queued (" + e.what() + ")");
     }
 }
 
-bool CommentPath(MailAgent& agent, const std::string& endUser, int32_t requestId, const Recordset& request,
+bool CommentPath(const Helpdesk& helpdesk, const std::string& endUser, int32_t requestId, const Recordset& request,
                  const std::string& subject, const std::string& body, std::vector<std::string>* notes)
 {
-    if (!IsFlagOn(agent.HelpdeskSettings.inemailimportcomments)) {
+    if (!IsFlagOn(helpdesk.settings.inemailimportcomments)) {
         Note(notes, "comment import is off; the message stays");
         return false;
     }
     const NullableText assignedUser = request["sys_assignedto"].ToNullableText();
     const NullableText assignedGroup = request["sys_assignedtoanalgroup"].ToNullableText();
 
-    AddComment(agent, agent.GetClock().Now(), subject, body, endUser, std::to_string(requestId));
+    helpdesk.database.AddComment(helpdesk.clock.Now(), subject, body, endUser, std::to_string(requestId));
 
     // From here on the comment is written: the message is consumed whatever
     // happens to the notices.
     std::optional<int64_t> commentId;
     try {
-        commentId = SingleNumber(agent, "SELECT max(sys_comment_id) FROM comments WHERE sys_comment_euser = '" +
-                                            Quoted(endUser) + "';");
+        commentId = helpdesk.database.NewestCommentOf(endUser);
     } catch (const std::exception& e) {
         Note(notes, std::string("the new comment could not be found; no notices (") + e.what() + ")");
         return true;
@@ -148,37 +129,35 @@ bool CommentPath(MailAgent& agent, const std::string& endUser, int32_t requestId
         return true;
     }
     Note(notes, "comment " + std::to_string(*commentId) + " on request " + std::to_string(requestId));
-    const std::string row = "SELECT [comments].*,[request].* FROM [request] INNER JOIN [comments] ON "
-                            "[request].sys_request_id = [comments].sys_request_id WHERE comments.sys_comment_id = " +
-                            std::to_string(*commentId) + ";";
+    const std::string row = HelpdeskDatabase::CommentNoticeRow(*commentId);
 
-    if (IsFlagOn(agent.HelpdeskSettings.appemailuserendusercomment)) {
+    if (IsFlagOn(helpdesk.settings.appemailuserendusercomment)) {
         if (!assignedUser.value_or("").empty())
-            Notify(agent, notes, "comment_add_notify", std::nullopt, assignedUser, std::nullopt, std::nullopt, row);
+            Notify(helpdesk, notes, "comment_add_notify", std::nullopt, assignedUser, std::nullopt, std::nullopt, row);
         else if (!assignedGroup.value_or("").empty())
-            Notify(agent, notes, "comment_add_notify", std::nullopt, std::nullopt, assignedGroup,
+            Notify(helpdesk, notes, "comment_add_notify", std::nullopt, std::nullopt, assignedGroup,
                    assignedUser.value_or(""), row);
     }
-    if (IsFlagOn(agent.HelpdeskSettings.inemailcommentacknowledge))
-        Notify(agent, notes, "commentacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
+    if (IsFlagOn(helpdesk.settings.inemailcommentacknowledge))
+        Notify(helpdesk, notes, "commentacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
     return true;
 }
 
-bool RequestPath(MailAgent& agent, const std::string& endUser, const std::string& subject, const std::string& body,
-                 std::vector<std::string>* notes)
+bool RequestPath(const Helpdesk& helpdesk, const std::string& endUser, const std::string& subject,
+                 const std::string& body, std::vector<std::string>* notes)
 {
-    const platform::DateTime requestDate = agent.GetClock().Now();
-    const std::string requestType = RouteRequestType(agent, subject, body);
-    const std::string priority = PriorityOf(agent, requestType);
-    const std::string requestClass = RequestClassOf(agent, requestType);
-    const Assignee assignee = ChooseAssignee(agent, requestType);
+    HelpdeskDatabase& database = helpdesk.database;
+    const platform::DateTime requestDate = helpdesk.clock.Now();
+    const std::string requestType = RouteRequestType(database, subject, body);
+    const std::string priority = PriorityOf(helpdesk, requestType);
+    const std::string requestClass = RequestClassOf(database, requestType);
+    const Assignee assignee = ChooseAssignee(database, helpdesk.settings, requestType);
 
-    if (!IsFlagOn(agent.HelpdeskSettings.inemailimportrequests)) {
+    if (!IsFlagOn(helpdesk.settings.inemailimportrequests)) {
         Note(notes, "request import is off; the message stays");
         return false;
     }
-    if (assignee.user.empty() && assignee.group.empty() &&
-        !IsFlagOn(agent.HelpdeskSettings.inemailproccessunassignedreq)) {
+    if (assignee.user.empty() && assignee.group.empty() && !IsFlagOn(helpdesk.settings.inemailproccessunassignedreq)) {
         Note(notes, "nobody could be assigned; the message stays for the next poll");
         return false;
     }
@@ -194,16 +173,14 @@ bool RequestPath(MailAgent& agent, const std::string& endUser, const std::string
     request.assigneeUser = assignee.user;
     request.assigneeGroup = assignee.group;
 
-    const std::string lastRequest =
-        "SELECT max(sys_request_id) FROM [request] WHERE sys_eusername = '" + Quoted(endUser) + "';";
     // The end user's newest request before the insert tells, should the
     // creation fail part-way, whether the request row was written.
-    const std::optional<int64_t> before = SingleNumber(agent, lastRequest);
+    const std::optional<int64_t> before = database.NewestRequestOf(endUser);
     CreatedRequest created;
     try {
-        created = CreateRequest(agent, request);
+        created = CreateRequest(helpdesk, request);
     } catch (const std::exception& e) {
-        const std::optional<int64_t> after = SingleNumber(agent, lastRequest);
+        const std::optional<int64_t> after = database.NewestRequestOf(endUser);
         if (after.value_or(0) <= before.value_or(0))
             throw;
         Note(notes, "request " + std::to_string(*after) + " was written, then its creation failed (" + e.what() +
@@ -223,15 +200,14 @@ bool RequestPath(MailAgent& agent, const std::string& endUser, const std::string
     Note(notes, "request " + std::to_string(*requestId) + (requestType.empty() ? "" : " of type " + requestType) +
                     (assignee.user.empty() ? "" : " for " + assignee.user) +
                     (assignee.group.empty() ? "" : " for group " + assignee.group));
-    const std::string row =
-        "SELECT [request].* FROM [request] WHERE sys_request_id = " + std::to_string(*requestId) + ";";
+    const std::string row = HelpdeskDatabase::RequestNoticeRow(*requestId);
 
-    if (IsFlagOn(agent.HelpdeskSettings.inemailnewreqacknowledge))
-        Notify(agent, notes, "requestacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
-    if (IsFlagOn(agent.HelpdeskSettings.appemailautoassignusergroupflag) && !assignee.group.empty())
-        Notify(agent, notes, "req_assign_user", std::nullopt, std::nullopt, assignee.group, std::nullopt, row);
-    if (IsFlagOn(agent.HelpdeskSettings.appemailautoassignuserflag) && !assignee.user.empty())
-        Notify(agent, notes, "req_assign_user", std::nullopt, assignee.user, std::nullopt, std::nullopt, row);
+    if (IsFlagOn(helpdesk.settings.inemailnewreqacknowledge))
+        Notify(helpdesk, notes, "requestacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
+    if (IsFlagOn(helpdesk.settings.appemailautoassignusergroupflag) && !assignee.group.empty())
+        Notify(helpdesk, notes, "req_assign_user", std::nullopt, std::nullopt, assignee.group, std::nullopt, row);
+    if (IsFlagOn(helpdesk.settings.appemailautoassignuserflag) && !assignee.user.empty())
+        Notify(helpdesk, notes, "req_assign_user", std::nullopt, assignee.user, std::nullopt, std::nullopt, row);
     return true;
 }
 
@@ -255,7 +231,7 @@ std::optional<int32_t> RequestNumberOfSubject(const std::string& subject)
     return int32_t(number);
 }
 
-bool ProcessIncomingEmail(MailAgent& agent, const std::string& sender, const std::string& subject,
+bool ProcessIncomingEmail(const Helpdesk& helpdesk, const std::string& sender, const std::string& subject,
                           const std::string& body, std::vector<std::string>* notes)
 {
     // A message without a sender address belongs to nobody, even where an
@@ -266,8 +242,7 @@ bool ProcessIncomingEmail(MailAgent& agent, const std::string& sender, const std
     }
     std::string endUser;
     {
-        Recordset rows =
-            agent.Execute("SELECT sys_eusername FROM [euser] WHERE sys_email ='" + Quoted(sender) + "';");
+        Recordset rows = helpdesk.database.EndUserOfAddress(sender);
         if (!rows.IsEof())
             endUser = TextOf(rows, "sys_eusername");
         if (rows.IsEof() || endUser.empty()) {
@@ -281,13 +256,11 @@ bool ProcessIncomingEmail(MailAgent& agent, const std::string& sender, const std
     // new request, so that nobody can write into or be mailed the data of
     // another end user's request.
     if (const std::optional<int32_t> number = RequestNumberOfSubject(subject)) {
-        Recordset request = agent.Execute("SELECT * FROM [request] WHERE sys_request_id = " +
-                                          std::to_string(*number) + " AND sys_eusername = '" + Quoted(endUser) +
-                                          "';");
+        Recordset request = helpdesk.database.OwnRequest(*number, endUser);
         if (!request.IsEof())
-            return CommentPath(agent, endUser, *number, request, subject, body, notes);
+            return CommentPath(helpdesk, endUser, *number, request, subject, body, notes);
     }
-    return RequestPath(agent, endUser, subject, body, notes);
+    return RequestPath(helpdesk, endUser, subject, body, notes);
 }
 
 }  // namespace agent

@@ -8,7 +8,7 @@
 // written as queue files.
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/Helpdesk.h"
 
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ std::optional<int32_t> RequestNumberOfSubject(const std::string& subject);
 // (platform::ado::Error) and nothing is consumed. Once a row is written the
 // result is true whatever follows; a failure to queue the notices after it
 // is added to notes (when given) and does not undo the row.
-bool ProcessIncomingEmail(MailAgent& agent, const std::string& sender, const std::string& subject,
+bool ProcessIncomingEmail(const Helpdesk& helpdesk, const std::string& sender, const std::string& subject,
                           const std::string& body, std::vector<std::string>* notes = nullptr);
 
 }  // namespace agent

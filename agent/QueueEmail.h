@@ -5,7 +5,7 @@
 // which the send pass sends later.
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/Helpdesk.h"
 #include "agent/Text.h"
 
 #include <string>
@@ -13,15 +13,16 @@
 
 namespace agent {
 
-// Renders the template against "SELECT * FROM request WHERE sys_request_id
-// = " + requestId and writes one queue file to toAddress, named
-// year-month-day-hour-minute-second-1.xml from the agent's clock (the last
+// Renders the template of the installation against "SELECT * FROM request
+// WHERE sys_request_id = " + requestId and writes one queue file to
+// toAddress, with the helpdesk's return address, named
+// year-month-day-hour-minute-second-1.xml from the clock (the last
 // number counts up while the name is taken). An empty or Null toAddress
 // writes nothing. Returns the names of the files written.
 // Throws TemplateError for a missing or broken template, platform::ado::Error
 // when the statement fails, QueueError, FileError or ComError when the file
 // cannot be written.
-std::vector<std::string> QueueRequestEmail(MailAgent& agent, const std::string& templateName,
+std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& toAddress, int64_t requestId);
 
 // Writes one queue file per recipient address: the end user's (endUser
@@ -32,7 +33,7 @@ std::vector<std::string> QueueRequestEmail(MailAgent& agent, const std::string& 
 // from 0 (rows without an address are counted too); a name that is taken
 // moves r on. Returns the names of the files written; throws as
 // QueueRequestEmail does.
-std::vector<std::string> QueueNotification(MailAgent& agent, const std::string& templateName,
+std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& endUser, const NullableText& user,
                                            const NullableText& group, const NullableText& excludeUser,
                                            const std::string& dataStatement);

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "com/XmlDocument.h"
+#include "error/Error.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 namespace agent {
@@ -26,19 +26,15 @@ inline constexpr const char* kQueueFolderName = "EmailQueue";
 // The queue folder of an installation folder, without a trailing backslash.
 std::string QueueFolderOf(const std::string& installFolder);
 
-// A failure of the queue with the error number the send pass logs.
-class QueueError : public std::runtime_error {
+// A failure of the queue; Code() is the error number the send pass logs.
+class QueueError : public platform::Error {
 public:
-    QueueError(long number, const std::string& text) : std::runtime_error(text), number_(number) {}
-    long Number() const { return number_; }
+    using platform::Error::Error;
 
     static constexpr long kOverflow = 6;          // a number too large for its type
     static constexpr long kTypeMismatch = 13;     // a text that is not a number
     static constexpr long kObjectNotSet = 91;     // a document without a root element
     static constexpr long kNoFreeName = 58;       // every name tried is taken
-
-private:
-    long number_;
 };
 
 struct QueueMessage {

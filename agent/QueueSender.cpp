@@ -3,7 +3,6 @@
 #include "agent/Files.h"
 #include "agent/QueueMessage.h"
 #include "agent/Text.h"
-#include "ado/Error.h"
 #include "com/XmlDocument.h"
 #include "mail/CdoMessage.h"
 #include "mail/MapiSession.h"
@@ -16,22 +15,6 @@ namespace pmail = platform::mail;
 
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCr = "\r";
-
-// The number of a failure, as the platform or the mail object reported it.
-long ErrorNumber(const std::exception& e)
-{
-    if (const auto* mail = dynamic_cast<const pmail::MailError*>(&e))
-        return mail->Code();
-    if (const auto* com = dynamic_cast<const platform::com::ComError*>(&e))
-        return long(com->Code());
-    if (const auto* queue = dynamic_cast<const QueueError*>(&e))
-        return queue->Number();
-    if (const auto* file = dynamic_cast<const FileError*>(&e))
-        return pmail::CodeFromWin32(file->Code());
-    if (const auto* database = dynamic_cast<const platform::ado::Error*>(&e))
-        return database->Code();
-    return long(E_FAIL);
-}
 
 // The report of the pass, entry after entry, each with its own line end.
 class PassLog {
@@ -99,9 +82,9 @@ std::string PlainText(std::string body)
 
 // Hands the mail to the object the setting names; false when the setting
 // names none (nothing created, nothing sent). Throws on any failure.
-bool HandOver(const Mail& mail, const MailAgent& agent, pmail::MailObjectFactory& factory, PassLog& log)
+bool HandOver(const Mail& mail, const HelpdeskSettingsRecord& settings, pmail::MailObjectFactory& factory, PassLog& log)
 {
-    const NullableText& object = agent.HelpdeskSettings.appemailobject;
+    const NullableText& object = settings.appemailobject;
     if (IsChoice(object, "cdonts")) {
         auto message = pmail::CreateMailObjectAs<pmail::NewMail>(factory, "CDONTS.newMail");
         log.Entry("CDONTS created at: " + log.Now(), kCr);
@@ -128,8 +111,7 @@ bool HandOver(const Mail& mail, const MailAgent& agent, pmail::MailObjectFactory
         auto session = pmail::CreateMailObjectAs<pmail::MapiSession>(factory, "MAPI.Session");
         LogoffOnExit logoff(*session);
         session->Logon("", "", false, true, 0, true,
-                       agent.HelpdeskSettings.emailexchangeserver.value_or("") + "\n" +
-                           agent.HelpdeskSettings.emailexchangeusr.value_or(""));
+                       settings.emailexchangeserver.value_or("") + "\n" + settings.emailexchangeusr.value_or(""));
         log.Entry("MAPI created at: " + log.Now(), kCr);
         pmail::MapiMessage& message = session->Outbox().Messages().Add();
         message.Subject = mail.subject;
@@ -146,7 +128,7 @@ bool HandOver(const Mail& mail, const MailAgent& agent, pmail::MailObjectFactory
     return false;
 }
 
-void SendFile(const std::string& folder, const std::string& name, const MailAgent& agent,
+void SendFile(const std::string& folder, const std::string& name, const HelpdeskSettingsRecord& settings,
               pmail::MailObjectFactory& factory, PassLog& log)
 {
     const std::string path = folder + "\\" + name;
@@ -163,7 +145,7 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         mail.body = ReplaceText(values.body, "\n", std::string("<br>"));
         mail.importance = values.importance;
         if (values.hasReturnAddress)
-            mail.from = agent.HelpdeskSettings.appemailreturnaddress.value_or("");
+            mail.from = settings.appemailreturnaddress.value_or("");
         log.Entry(name + " Feilds Filled at: " + log.Now(), kCr);
         log.Entry("ToAddress " + mail.to, kCr);
         log.Entry("Subject " + mail.subject, kCr);
@@ -171,9 +153,13 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         log.Entry("Importance " + mail.importance, kCr);
         log.Entry("ReturnAddress " + mail.from, kCr);
 
-        handedOver = HandOver(mail, agent, factory, log);
-    } catch (const std::exception& e) {
-        log.Error(ErrorNumber(e));
+        handedOver = HandOver(mail, settings, factory, log);
+    } catch (const platform::Error& e) {
+        // The number the platform, the mail object or the queue reported.
+        log.Error(e.Code());
+        return;
+    } catch (const std::exception&) {
+        log.Error(long(E_FAIL));
         return;
     }
 
@@ -186,7 +172,7 @@ void SendFile(const std::string& folder, const std::string& name, const MailAgen
         DeleteFileAt(path);
         log.Entry(name + " Deleted : " + log.Now(), kCrLf);
     } catch (const FileError& e) {
-        log.Entry("ERROR! " + std::to_string(ErrorNumber(e)) + " : " + name + " Not Deleted : " + log.Now(), kCrLf);
+        log.Entry("ERROR! " + std::to_string(e.Code()) + " : " + name + " Not Deleted : " + log.Now(), kCrLf);
     }
 }
 
@@ -210,10 +196,10 @@ void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::Mail
         try {
             names = FilesInFolder(folder);
         } catch (const FileError& e) {
-            log.Error(ErrorNumber(e));
+            log.Error(e.Code());
         }
         for (const std::string& name : names)
-            SendFile(folder, name, agent, mailObjects, log);
+            SendFile(folder, name, agent.HelpdeskSettings, mailObjects, log);
         window.SetStatus("Running... Last polled: " + agent.LastPoll.ToDefaultText());
     }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "agent/PollDriver.h"
-#include "mail/MailObject.h"
+#include "mail/MailObjectFactory.h"
 
 #include <memory>
 

@@ -1,6 +1,5 @@
 #include "agent/ReadIncomingEmail.h"
 
-#include "ado/Error.h"
 #include "mail/Address.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
@@ -24,13 +23,18 @@ bool StartsWithLower(const std::string& text, const char* prefix)
     return true;
 }
 
-std::string ErrorText(const std::exception& e)
+// What the failure being handled says: its number and text when the
+// platform or the mail object reported it, else its text. Called only inside
+// a handler.
+std::string HandledErrorText()
 {
-    if (const auto* mail = dynamic_cast<const MailError*>(&e))
-        return "error " + std::to_string(mail->Code()) + ": " + e.what();
-    if (const auto* db = dynamic_cast<const platform::ado::Error*>(&e))
-        return "database error " + std::to_string(db->Code()) + ": " + e.what();
-    return e.what();
+    try {
+        throw;
+    } catch (const platform::Error& e) {
+        return "error " + std::to_string(e.Code()) + ": " + e.what();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
 }
 
 // One pass over a mailbox: each message is read, processed and, when
@@ -48,9 +52,9 @@ public:
         std::string sender, subject, body;
         try {
             read(sender, subject, body);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             ++report_.failed;
-            Note(label + " could not be read and stays in the mailbox (" + ErrorText(e) + ")");
+            Note(label + " could not be read and stays in the mailbox (" + HandledErrorText() + ")");
             return;
         }
         subject = TrimBlanks(StripReplyPrefix(subject));
@@ -60,11 +64,11 @@ public:
         bool consumed = false;
         try {
             consumed = process_(sender, subject, body, notes);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             ++report_.failed;
             for (const auto& note : notes)
                 Note(who + ": " + note);
-            Note(who + " could not be processed and stays in the mailbox (" + ErrorText(e) + ")");
+            Note(who + " could not be processed and stays in the mailbox (" + HandledErrorText() + ")");
             return;
         }
         for (const auto& note : notes)
@@ -74,9 +78,9 @@ public:
         try {
             remove();
             ++report_.consumed;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             ++report_.failed;
-            Note(who + " was processed but could not be deleted (" + ErrorText(e) + ")");
+            Note(who + " was processed but could not be deleted (" + HandledErrorText() + ")");
         }
     }
 
@@ -87,11 +91,10 @@ private:
     const IncomingEmailHandler& process_;
 };
 
-void ReadCdonts(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pass& pass)
+void ReadCdonts(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
 {
     auto session = platform::mail::CreateMailObjectAs<platform::mail::CdontsSession>(factory, "cdonts.session");
-    session->LogonSMTP(agent.HelpdeskSettings.inemailcdontsdisplay.value_or(""),
-                       agent.HelpdeskSettings.inemailcdontsaddress.value_or(""));
+    session->LogonSMTP(settings.inemailcdontsdisplay.value_or(""), settings.inemailcdontsaddress.value_or(""));
     platform::mail::CdontsMessages& messages = session->Inbox().Messages();
     const long count = messages.Count();
     for (long i = 1; i <= count; ++i) {
@@ -108,11 +111,11 @@ void ReadCdonts(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pa
     }
 }
 
-void ReadDropDirectory(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pass& pass)
+void ReadDropDirectory(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
 {
     // Without a folder the object would read the mail service's own drop
     // folder, which is not the helpdesk's mailbox.
-    const std::string folder = agent.HelpdeskSettings.inemailcdodropdir.value_or("");
+    const std::string folder = settings.inemailcdodropdir.value_or("");
     if (folder.empty())
         throw MailError(static_cast<long>(E_INVALIDARG), "inemailcdodropdir names no drop folder");
     auto directory =
@@ -147,12 +150,11 @@ std::string SenderAddress(platform::mail::MapiSession& session, const platform::
     return {};
 }
 
-void ReadExchange(MailAgent& agent, platform::mail::MailObjectFactory& factory, Pass& pass)
+void ReadExchange(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
 {
     auto session = platform::mail::CreateMailObjectAs<platform::mail::MapiSession>(factory, "MAPI.Session");
     session->Logon("", "", false, true, 0, true,
-                   agent.HelpdeskSettings.inemailexchangeserver.value_or("") + "\n" +
-                       agent.HelpdeskSettings.inemailexchangeusr.value_or(""));
+                   settings.inemailexchangeserver.value_or("") + "\n" + settings.inemailexchangeusr.value_or(""));
     // Logoff removes the deleted messages for good; it runs however the
     // walk ends.
     struct Logoff {
@@ -162,8 +164,8 @@ void ReadExchange(MailAgent& agent, platform::mail::MailObjectFactory& factory, 
         {
             try {
                 session.Logoff();
-            } catch (const std::exception& e) {
-                pass.Note("the mailbox session could not be ended (" + ErrorText(e) + ")");
+            } catch (const std::exception&) {
+                pass.Note("the mailbox session could not be ended (" + HandledErrorText() + ")");
             }
         }
     } logoff{*session, pass};
@@ -214,15 +216,15 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-InboundPassReport ReadIncomingEmail(MailAgent& agent, platform::mail::MailObjectFactory& mailObjects,
+InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& mailObjects,
                                     const IncomingEmailHandler& process)
 {
-    agent.HelpdeskSettings.inemailimportcomments = "true";
+    settings.inemailimportcomments = "true";
 
     InboundPassReport report;
     Pass pass(report, process);
-    const NullableText& method = agent.HelpdeskSettings.inemailmethod;
-    void (*read)(MailAgent&, platform::mail::MailObjectFactory&, Pass&) = nullptr;
+    const NullableText& method = settings.inemailmethod;
+    void (*read)(const HelpdeskSettingsRecord&, platform::mail::MailObjectFactory&, Pass&) = nullptr;
     if (IsChoice(method, "cdonts"))
         read = ReadCdonts;
     else if (IsChoice(method, "cdo"))
@@ -235,10 +237,10 @@ InboundPassReport ReadIncomingEmail(MailAgent& agent, platform::mail::MailObject
     }
     report.method = *method;
     try {
-        read(agent, mailObjects, pass);
+        read(settings, mailObjects, pass);
         report.completed = true;
-    } catch (const std::exception& e) {
-        pass.Note("the " + report.method + " mailbox could not be read; the pass ended early (" + ErrorText(e) +
+    } catch (const std::exception&) {
+        pass.Note("the " + report.method + " mailbox could not be read; the pass ended early (" + HandledErrorText() +
                   ")");
     }
     return report;

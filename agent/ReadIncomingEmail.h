@@ -16,8 +16,8 @@
 // Any other value (also another spelling of these) reads nothing.
 #pragma once
 
-#include "agent/MailAgent.h"
-#include "mail/MailObject.h"
+#include "agent/HelpdeskSettings.h"
+#include "mail/MailObjectFactory.h"
 
 #include <functional>
 #include <string>
@@ -61,7 +61,7 @@ struct InboundPassReport {
 // processed is noted and left in the mailbox; the pass goes on with the
 // next one. A mailbox that cannot be opened ends the pass early; nothing
 // is lost. Never throws for a mail or database failure.
-InboundPassReport ReadIncomingEmail(MailAgent& agent, platform::mail::MailObjectFactory& mailObjects,
+InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& mailObjects,
                                     const IncomingEmailHandler& process);
 
 }  // namespace agent

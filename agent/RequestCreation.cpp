@@ -14,16 +14,6 @@ using platform::DateTime;
 // Days ahead of the request date that the calendar of its due dates covers.
 constexpr int kDueDateHorizonDays = 365;
 
-bool HasText(const NullableText& value)
-{
-    return value && !value->empty();
-}
-
-std::string Quoted(const NullableText& value)
-{
-    return ReplaceText(value, "'", std::string("''"));
-}
-
 // The working hours of one due date, as the priority table holds them.
 struct DueDate {
     explicit DueDate(const char* column) : hoursColumn(column) {}
@@ -54,57 +44,22 @@ std::optional<int32_t> DefaultStatusNumber(const NullableText& appdefaultstatus)
     return int32_t(value);
 }
 
-CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
+namespace {
+
+// The four due dates of the request, each its priority's hours after the
+// request date on the installation's working-hours calendar; none where the
+// priority has no such hours or the calendar gives no date.
+DueDates DueDatesOf(const Helpdesk& helpdesk, const NewRequest& request)
 {
-    // The status goes into the statement unquoted, so only a number may.
-    const std::optional<int32_t> status = DefaultStatusNumber(agent.HelpdeskSettings.appdefaultstatus);
-    if (!status) {
-        const NullableText& setting = agent.HelpdeskSettings.appdefaultstatus;
-        throw RequestError("CreateRequest: the setting appdefaultstatus (" +
-                           (setting ? "'" + *setting + "'" : std::string("Null")) +
-                           ") is not a status number; the request was not written");
-    }
-
-    const bool hasDate = !request.requestDate.IsZero();
-    const std::string dateLiteral = agent.SqlDateLiteral(request.requestDate);
-
-    std::string columns = "INSERT INTO [request] (sys_requestclass_id, sys_source, sys_requeststatus";
-    std::string values = "'" + Quoted(request.requestClass) + "','Email', " + std::to_string(*status);
-    if (hasDate) {
-        columns += ", sys_requestdate";
-        values += "," + dateLiteral + " ";
-    }
-    const std::pair<const char*, const NullableText*> texts[] = {
-        {", sys_eusername", &request.endUser},         {", sys_problemsummary", &request.subject},
-        {", sys_problemdesc", &request.body},          {", sys_requesttype_id", &request.requestType},
-        {", sys_requestpriority", &request.priority},
-    };
-    for (const auto& [column, value] : texts) {
-        if (HasText(*value)) {
-            columns += column;
-            values += ",'" + Quoted(*value) + "'";
-        }
-    }
-    const std::pair<const char*, const NullableText*> assignees[] = {
-        {", sys_assignedto", &request.assigneeUser}, {", sys_assignedtoanalgroup", &request.assigneeGroup}};
-    for (const auto& [column, value] : assignees) {
-        if (HasText(*value)) {
-            columns += column;
-            values += ", '" + Quoted(*value) + "'";
-        }
-    }
-    columns += ", sys_resolve, sys_escalate1, sys_escalate2, sys_escalate3 ) VALUES (";
-
-    // Due dates: the new request has no id yet, so only the helpdesk's own
-    // suspends take part.
-    WorkingTime calendar(agent);
+    // The new request has no id yet, so only the helpdesk's own suspends
+    // take part.
+    WorkingTime calendar(helpdesk.database, helpdesk.installFolder);
     calendar.LoadWorkingHours();
     calendar.BuildClosedPeriods(request.requestDate, 0, kDueDateHorizonDays);
 
     DueDate resolve("sys_resolvehours"), escalate1("sys_escalate1hours"), escalate2("sys_escalate2hours"),
         escalate3("sys_escalate3hours");
-    platform::ado::Recordset priority =
-        agent.Execute("SELECT * FROM Priority WHERE sys_priority_id = '" + Quoted(request.priority) + "';");
+    platform::ado::Recordset priority = helpdesk.database.PriorityRow(request.priority);
     if (!priority.IsEof()) {
         for (DueDate* d : {&escalate1, &escalate2, &escalate3, &resolve}) {
             const platform::ado::Value& hours = priority[d->hoursColumn];
@@ -114,59 +69,43 @@ CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request)
                 d->due = calendar.AddWorkingHours(request.requestDate, d->hours, kDueDateHorizonDays);
         }
     }
-    for (const DueDate* d : {&resolve, &escalate1, &escalate2, &escalate3})
-        values += d->due && d->hours > 0 ? " ," + agent.SqlDateLiteral(*d->due) : std::string(" , NULL");
-    values += ");";
-    agent.Execute(columns + values);
+    DueDates due;
+    const DueDate* const order[] = {&resolve, &escalate1, &escalate2, &escalate3};
+    for (size_t i = 0; i < due.size(); ++i)
+        if (order[i]->hours > 0)
+            due[i] = order[i]->due;
+    return due;
+}
 
+// The audit trail of the request just inserted, once its id is found.
+CreatedRequest AuditNewRequest(HelpdeskDatabase& database, const NewRequest& request)
+{
     CreatedRequest created;
-    platform::ado::Recordset id = agent.Execute("SELECT MAX(sys_request_id) FROM request WHERE sys_eusername = '" +
-                                                Quoted(request.endUser) + "';");
-    if (!id.IsEof() && id.FieldCount() > 0 && !id.Fields(0).IsNull())
-        created.requestId = id.Fields(0).Value().ToInteger();
+    created.requestId = database.InsertedRequestId(request.endUser);
     if (!created.requestId) {
         created.problem = "CreateRequest: the request of end user '" + request.endUser.value_or("") +
                           "' was written, but its id was not found; no audit rows were written";
         return created;
     }
-
-    const std::string auditStart =
-        "INSERT INTO auditrequest (sys_request_id, sys_timestamp, sys_user, sys_changesummary, sys_changedfield, "
-        "sys_changedfrom, sys_changedto) VALUES(" +
-        std::to_string(*created.requestId) + "," + dateLiteral + ",'" + "Admin";
-    agent.Execute(auditStart + "','Created', null, null, null);");
-    const NullableText requestDateText =
-        hasDate ? NullableText(request.requestDate.ToDefaultText()) : NullableText();
-    const std::pair<const char*, const NullableText*> audited[] = {
-        {"sys_requestclass_id", &request.requestClass}, {"sys_requestdate", &requestDateText},
-        {"sys_eusername", &request.endUser},            {"sys_problemsummary", &request.subject},
-        {"sys_problemdesc", &request.body},             {"sys_assignedto", &request.assigneeUser},
-        {"sys_assignedtoanalgroup", &request.assigneeGroup},
-    };
-    for (const auto& [column, value] : audited)
-        if (HasText(*value))
-            agent.Execute(auditStart + "','Created','" + column + "',null,'" + Quoted(*value) + "');");
+    database.InsertAuditTrail(*created.requestId, request);
     return created;
 }
 
-void AddComment(MailAgent& agent, DateTime commentDate, const NullableText& subject, const NullableText& body,
-                const NullableText& endUser, const NullableText& requestId)
+}  // namespace
+
+CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request)
 {
-    std::string columns = "INSERT INTO [comments] (sys_commentdate, sys_visible_euser";
-    std::string values = ") VALUES (" + agent.SqlDateLiteral(commentDate) + " ,1";
-    const std::pair<const char*, const NullableText*> texts[] = {
-        {", sys_commentsubject", &subject},
-        {", sys_comment", &body},
-        {", sys_comment_euser", &endUser},
-        {", sys_request_id", &requestId},
-    };
-    for (const auto& [column, value] : texts) {
-        if (HasText(*value)) {
-            columns += column;
-            values += ",'" + Quoted(*value) + "'";
-        }
+    // The status goes into the statement unquoted, so only a number may.
+    const std::optional<int32_t> status = DefaultStatusNumber(helpdesk.settings.appdefaultstatus);
+    if (!status) {
+        const NullableText& setting = helpdesk.settings.appdefaultstatus;
+        throw RequestError("CreateRequest: the setting appdefaultstatus (" +
+                           (setting ? "'" + *setting + "'" : std::string("Null")) +
+                           ") is not a status number; the request was not written");
     }
-    agent.Execute(columns + values + ");");
+    const DueDates due = DueDatesOf(helpdesk, request);
+    helpdesk.database.InsertRequest(request, *status, due);
+    return AuditNewRequest(helpdesk.database, request);
 }
 
 }  // namespace agent

@@ -1,13 +1,12 @@
-// What an inbound e-mail becomes in the helpdesk database: a new request row
-// with its SLA due dates and its audit trail (CreateRequest), or a comment
-// row on an existing request (AddComment). Every statement runs through the
-// agent's HelpdeskConnection; text values are quoted by doubling "'", dates
-// are written as the connected dialect's literals.
+// A new request in the helpdesk database, as an inbound e-mail asks for it:
+// the request row with its SLA due dates on the working-hours calendar, and
+// its audit trail (the statements are the HelpdeskDatabase's; a comment on a
+// request is HelpdeskDatabase::AddComment).
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/Helpdesk.h"
+#include "agent/HelpdeskDatabase.h"
 #include "agent/Text.h"
-#include "com/DateTime.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,21 +14,6 @@
 #include <string>
 
 namespace agent {
-
-// The values of a new request. A text that is empty or Null leaves its column
-// out of the insert and writes no audit row; a zero request date counts as
-// empty.
-struct NewRequest {
-    NullableText requestClass;  // sys_requestclass_id, written always
-    NullableText endUser;       // sys_eusername
-    platform::DateTime requestDate;
-    NullableText requestType;   // sys_requesttype_id
-    NullableText subject;       // sys_problemsummary
-    NullableText body;          // sys_problemdesc
-    NullableText priority;      // sys_priority_id of the priority table
-    NullableText assigneeUser;  // sys_assignedto
-    NullableText assigneeGroup; // sys_assignedtoanalgroup
-};
 
 // The outcome of a request whose row was written.
 struct CreatedRequest {
@@ -55,20 +39,15 @@ public:
 // empty included.
 std::optional<int32_t> DefaultStatusNumber(const NullableText& appdefaultstatus);
 
-// Inserts the request with source 'Email', the status of appdefaultstatus
-// and the four due dates (resolve, escalation 1 to 3), each the priority's
-// hours after the request date on the working-hours calendar, NULL when the
-// priority has no such hours or the calendar gives no date. Then writes the
-// general audit row and one per non-empty value.
+// Inserts the request with source 'Email', the status of the setting
+// appdefaultstatus and the four due dates (resolve, escalation 1 to 3), each
+// the priority's hours after the request date on the installation's
+// working-hours calendar, NULL when the priority has no such hours or the
+// calendar gives no date. Then writes the general audit row and one per
+// non-empty value.
 // Throws RequestError, before any statement, when appdefaultstatus is not a
 // status number; platform::ado::Error when a statement fails (an audit trail
 // may then be partial); the errors of the working-time engine.
-CreatedRequest CreateRequest(MailAgent& agent, const NewRequest& request);
-
-// Inserts a comment row: the comment date, visible to the end user, and the
-// non-empty values of subject, body, end user and request id. Throws
-// platform::ado::Error when the statement fails.
-void AddComment(MailAgent& agent, platform::DateTime commentDate, const NullableText& subject,
-                const NullableText& body, const NullableText& endUser, const NullableText& requestId);
+CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request);
 
 }  // namespace agent

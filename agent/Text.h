@@ -11,7 +11,8 @@ using NullableText = std::optional<std::string>;
 // text with every occurrence of find replaced by replacement, scanning from
 // the left; matches do not overlap and text produced by a replacement is not
 // scanned again. A Null text gives ""; a Null replacement inserts nothing.
-// The agent doubles quotes with it: ReplaceText(value, "'", "''").
+// The agent fills template placeholders and converts line breaks with it;
+// statements quote their texts through FormatSql (ado/SqlText.h).
 std::string ReplaceText(const NullableText& text, const std::string& find, const NullableText& replacement);
 
 // A helpdesk flag is on only when it is the exact lower-case text "true".

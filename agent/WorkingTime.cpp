@@ -12,7 +12,7 @@ using platform::DateTime;
 void WorkingTime::LoadWorkingHours()
 {
     platform::com::XmlDocument document = platform::com::XmlDocument::Create("microsoft.xmldom");
-    document.Load(HoursFilePath(agent_.InstallFolder));
+    document.Load(HoursFilePath(installFolder_));
     const auto root = document.DocumentElement();
     for (int day = 1; day <= 7; ++day) {
         std::string& open = openTimes_[size_t(day - 1)];
@@ -105,11 +105,7 @@ void WorkingTime::BuildClosedPeriods(DateTime start, int32_t requestId, int hori
     }
     periods.back().end = day;
 
-    const std::string id = std::to_string(requestId);
-    platform::ado::Recordset suspends =
-        agent_.Execute("SELECT * FROM suspend WHERE (sys_request_id = " + id +
-                       " OR sys_request_id Is Null) AND sys_suspend_end Is Not Null AND sys_suspend_begin >= " +
-                       agent_.SqlDateLiteral(start) + " ORDER BY sys_suspend_begin;");
+    platform::ado::Recordset suspends = database_.EndedSuspends(requestId, start);
     for (; !suspends.IsEof(); suspends.MoveNext()) {
         const ClosedPeriod suspend{suspends["sys_suspend_begin"].ToDate(), suspends["sys_suspend_end"].ToDate()};
         auto at = periods.begin();
@@ -119,8 +115,7 @@ void WorkingTime::BuildClosedPeriods(DateTime start, int32_t requestId, int hori
     }
     ClosedPeriods = std::move(periods);
 
-    platform::ado::Recordset open = agent_.Execute("SELECT * FROM suspend WHERE sys_request_id = " + id +
-                                                   " AND sys_suspend_end Is Null;");
+    platform::ado::Recordset open = database_.OpenSuspends(requestId);
     OpenSuspendBegin.reset();
     if (!open.IsEof() && !open["sys_suspend_begin"].IsNull())
         OpenSuspendBegin = open["sys_suspend_begin"].ToDate();

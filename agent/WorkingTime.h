@@ -6,13 +6,14 @@
 // walking the open stretches between them and counting their minutes.
 #pragma once
 
-#include "agent/MailAgent.h"
+#include "agent/HelpdeskDatabase.h"
 #include "com/DateTime.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace agent {
@@ -30,14 +31,19 @@ struct ClosedPeriod {
 
 class WorkingTime {
 public:
-    explicit WorkingTime(MailAgent& agent) : agent_(agent) {}
+    // The calendar of the installation in installFolder, with the suspends
+    // of the database.
+    WorkingTime(HelpdeskDatabase& database, std::string installFolder)
+        : database_(database), installFolder_(std::move(installFolder))
+    {
+    }
 
     // The closed periods of the latest BuildClosedPeriods, sorted by start.
     std::vector<ClosedPeriod> ClosedPeriods;
     // Begin of the request's suspend that has no end yet; nothing when none.
     std::optional<platform::DateTime> OpenSuspendBegin;
 
-    // Reads InstallFolder\ConfigXML\config_hours.xml: the first element
+    // Reads installFolder\ConfigXML\config_hours.xml: the first element
     // open<N> and close<N> (N = 1 for Monday ... 7 for Sunday) anywhere below
     // the root element. A missing file, root or element reads as empty text,
     // which closes the day. Throws platform::com::ComError when the XML
@@ -87,7 +93,8 @@ private:
     platform::DateTime DayDateTime(platform::DateTime date, const std::string& time, const char* element) const;
     std::optional<platform::DateTime> FirstClosingAtOrAfter(platform::DateTime from) const;
 
-    MailAgent& agent_;
+    HelpdeskDatabase& database_;
+    std::string installFolder_;
     // The day texts of the loaded config_hours.xml, Monday first; the
     // document is read once at load, every later lookup is by weekday.
     std::array<std::string, 7> openTimes_;

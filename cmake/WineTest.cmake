@@ -13,13 +13,16 @@ endforeach()
 set(WINE_TEST_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE INTERNAL "")
 
 # add_wine_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT seconds] [ENV VAR=VALUE ...]
-#               [WRAPPER host-command ...])
+#               [WRAPPER host-command ...] [LOCKS resource ...])
 # One test program per module; CTest runs it under wine. A failing assertion,
 # a crash and a hang (TIMEOUT) each fail the test. WRAPPER names a host-side
 # command (such as a test server script) that runs the wine command line given
-# after it and passes on its exit code.
+# after it and passes on its exit code. LOCKS names what the program shares
+# with others beyond its own folders (every test program runs in the one wine
+# prefix of the build tree, so a registry key is shared): CTest never runs two
+# programs that lock the same resource at once.
 function(add_wine_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;WRAPPER" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;WRAPPER;LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -36,4 +39,7 @@ function(add_wine_test)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "WINEPREFIX=${WINE_TEST_PREFIX};${T_ENV}")
+  if(T_LOCKS)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+  endif()
 endfunction()

@@ -1,18 +1,8 @@
 #include "lib/AppSettings.h"
 
-namespace {
+#include "win/ExecutablePath.h"
 
-// "<drive><folder>\" of the process image.
-CString ExecutableFolder()
-{
-    char module[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
-    _splitpath(module, drive, dir, name, ext);
-    CString folder;
-    folder.Format("%s%s", drive, dir);
-    return folder;
-}
+namespace {
 
 CString SearchKey(int number)
 {
@@ -28,7 +18,7 @@ const char kDatabaseFile[] = "main.adb";
 CAppSettings::CAppSettings(const char* path) : CIniFile(path, 0)
 {
     SetSection("Database");
-    m_strDatabaseFolder = GetString("Main", ExecutableFolder());
+    m_strDatabaseFolder = GetString("Main", platform::win::ExecutableFolder().c_str());
     const int fileLength = sizeof kDatabaseFile - 1;
     if (m_strDatabaseFolder.Right(fileLength).CompareNoCase(kDatabaseFile) == 0 &&
         m_strDatabaseFolder.GetLength() >= fileLength)

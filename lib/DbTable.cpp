@@ -461,7 +461,7 @@ void CDbTable::SortRowsByID()
 
 void CDbTable::Serialize(CArchive& ar)
 {
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     m_strings.SetCompact(m_bCompact);
 
     if (ar.IsStoring()) {

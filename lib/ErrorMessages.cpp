@@ -2,35 +2,16 @@
 
 #include "mfc/AfxModule.h"
 #include "ui/MessageBox.h"
+#include "win/Handles.h"
 
 namespace {
 
-// Frees a buffer that FormatMessageA allocated.
-class LocalBuffer {
-public:
-    LocalBuffer() = default;
-    ~LocalBuffer()
-    {
-        if (text_ != nullptr)
-            LocalFree(text_);
-    }
-    LocalBuffer(const LocalBuffer&) = delete;
-    LocalBuffer& operator=(const LocalBuffer&) = delete;
-
-    char** Receive() { return &text_; }
-    const char* Get() const { return text_ != nullptr ? text_ : ""; }
-
-private:
-    char* text_ = nullptr;
-};
-
 CString SystemErrorText(DWORD error)
 {
-    LocalBuffer buffer;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(buffer.Receive()),
-                   0, nullptr);
-    return CString(buffer.Get());
+    platform::win::LocalText text;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(text.put()), 0, nullptr);
+    return CString(text ? text.get() : "");
 }
 
 CString JoinMessage(const char* text, const CString& detail)

@@ -2,7 +2,10 @@
 
 #include <shlobj.h>
 
+#include "win/Handles.h"
+
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -14,46 +17,18 @@ const int kImageDomain = 13;
 const int kImageWorkgroup = 18;
 const int kImageComputer = 15;
 
-// Releases the shell's allocator.
-class ShellAllocator {
-public:
-    ShellAllocator()
-    {
-        if (FAILED(SHGetMalloc(&malloc_)))
-            malloc_ = nullptr;
-    }
-    ~ShellAllocator()
-    {
-        if (malloc_ != nullptr)
-            malloc_->Release();
-    }
-    ShellAllocator(const ShellAllocator&) = delete;
-    ShellAllocator& operator=(const ShellAllocator&) = delete;
+void ReleaseAllocator(IMalloc* allocator)
+{
+    allocator->Release();
+}
 
-    IMalloc* Get() const { return malloc_; }
-
-private:
-    IMalloc* malloc_ = nullptr;
+// The shell's allocator, and an item list that it frees.
+using ShellAllocator = platform::win::UniqueAny<IMalloc*, &ReleaseAllocator>;
+struct ShellFree {
+    IMalloc* allocator;
+    void operator()(ITEMIDLIST* list) const { allocator->Free(list); }
 };
-
-// Frees an item list with the shell's allocator.
-class ItemList {
-public:
-    ItemList(IMalloc* malloc, LPITEMIDLIST list) : malloc_(malloc), list_(list) {}
-    ~ItemList()
-    {
-        if (list_ != nullptr)
-            malloc_->Free(list_);
-    }
-    ItemList(const ItemList&) = delete;
-    ItemList& operator=(const ItemList&) = delete;
-
-    LPITEMIDLIST Get() const { return list_; }
-
-private:
-    IMalloc* malloc_;
-    LPITEMIDLIST list_;
-};
+using ItemList = std::unique_ptr<ITEMIDLIST, ShellFree>;
 
 HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation)
 {
@@ -103,9 +78,10 @@ void SelectNetworkPath(HWND dialog, const char* path)
 
 BOOL BrowseForFolder(HWND owner, const char* title, char* path)
 {
-    ShellAllocator allocator;
-    if (allocator.Get() == nullptr)
+    IMalloc* shellAllocator = nullptr;
+    if (FAILED(SHGetMalloc(&shellAllocator)) || shellAllocator == nullptr)
         return 0;
+    const ShellAllocator allocator(shellAllocator);
 
     size_t length = strlen(path);
     if (length > 0 && path[length - 1] == '\\')
@@ -121,11 +97,11 @@ BOOL BrowseForFolder(HWND owner, const char* title, char* path)
     info.lpfn = BrowseFolderCallbackProc;
     info.lParam = length > 0 ? reinterpret_cast<LPARAM>(path) : 0;
 
-    ItemList chosen(allocator.Get(), SHBrowseForFolderA(&info));
-    if (chosen.Get() == nullptr)
+    const ItemList chosen(SHBrowseForFolderA(&info), ShellFree{allocator.get()});
+    if (!chosen)
         return 0;
     char folder[MAX_PATH] = "";
-    if (!SHGetPathFromIDListA(chosen.Get(), folder))
+    if (!SHGetPathFromIDListA(chosen.get(), folder))
         return 0;
     strcpy(path, folder);
     return 1;

@@ -8,6 +8,8 @@
 
 #include "mfc/CString.h"
 
+#include <memory>
+
 template <class T>
 class CGrowArray {
 public:
@@ -92,11 +94,13 @@ void CGrowArray<T>::SetSize(int n)
         DWORD wanted = static_cast<DWORD>(n);
         capacity = wanted > m_nCapacity ? wanted : m_nCapacity;
     }
-    T* block = new T[capacity]();
+    // The new block is owned until every element is in it: an assignment
+    // that throws frees it and leaves the array as it was.
+    std::unique_ptr<T[]> block(new T[capacity]());
     for (DWORD i = 0; i < m_nCount; ++i)
         block[i] = m_pData[i];
     delete[] m_pData;
-    m_pData = block;
+    m_pData = block.release();
     m_nCapacity = capacity;
 }
 
@@ -114,12 +118,13 @@ CGrowArray<T>& CGrowArray<T>::operator=(const CGrowArray& other)
 {
     if (this == &other)
         return *this;
+    // Copied before the old block goes: an assignment that throws leaves
+    // this array as it was.
+    std::unique_ptr<T[]> block(other.m_nCapacity != 0 ? new T[other.m_nCapacity]() : nullptr);
+    for (DWORD i = 0; i < other.m_nCount; ++i)
+        block[i] = other.m_pData[i];
     RemoveAll();
-    if (other.m_nCapacity != 0) {
-        m_pData = new T[other.m_nCapacity]();
-        for (DWORD i = 0; i < other.m_nCount; ++i)
-            m_pData[i] = other.m_pData[i];
-    }
+    m_pData = block.release();
     m_nCount = other.m_nCount;
     m_nCapacity = other.m_nCapacity;
     return *this;

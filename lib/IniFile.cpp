@@ -7,6 +7,7 @@
 #include "lib/LogFile.h"
 #include "mfc/CException.h"
 #include "mfc/CStdioFile.h"
+#include "win/ExecutablePath.h"
 
 namespace {
 
@@ -23,15 +24,10 @@ CString StorableText(const char* text)
     return result;
 }
 
+// "<folder><name>.INI" of the process image.
 CString ExecutableIniPath()
 {
-    char module[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
-    _splitpath(module, drive, dir, name, ext);
-    CString path;
-    path.Format("%s%s%s.INI", drive, dir, name);
-    return path;
+    return CString((platform::win::ExecutableFolder() + platform::win::ExecutableName() + ".INI").c_str());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "mfc/CStdioFile.h"
 #include "mfc/CTime.h"
+#include "win/ExecutablePath.h"
 
 namespace {
 
@@ -63,20 +64,12 @@ CString BuildFileName(const LogState& state)
     if (!(state.flags & (CLogFile::kBesideExecutable | CLogFile::kInTempFolder)))
         return state.fileName;
 
-    char module[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
-    _splitpath(module, drive, dir, name, ext);
-
-    CString fileName;
-    if (state.flags & CLogFile::kBesideExecutable) {
-        fileName.Format("%s%s%s.LOG", drive, dir, name);
-    } else {
-        char temp[MAX_PATH + 1] = "";
-        GetTempPathA(sizeof temp, temp);
-        fileName.Format("%s%s.LOG", temp, name);
-    }
-    return fileName;
+    const std::string name = platform::win::ExecutableName() + ".LOG";
+    if (state.flags & CLogFile::kBesideExecutable)
+        return CString((platform::win::ExecutableFolder() + name).c_str());
+    char temp[MAX_PATH + 1] = "";
+    GetTempPathA(sizeof temp, temp);
+    return CString((temp + name).c_str());
 }
 
 }  // namespace

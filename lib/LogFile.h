@@ -18,6 +18,9 @@ public:
         kInTempFolder = 2,      // "<temp folder>\<exe name>.LOG", when bit 1 is clear
         kSessionStart = 4,      // Open writes the session-start line
         kSessionStop = 8,       // the end of the last instance writes the session-stop line
+        // The program's own log beside it, with its session lines: what the
+        // library's traces open (13).
+        kProgramLog = kBesideExecutable | kSessionStart | kSessionStop,
     };
 
     // The flags count only when no other instance is alive.

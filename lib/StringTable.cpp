@@ -335,7 +335,7 @@ int CStringTable::GetPrev(CString& text, int position) const
 template <class Less>
 void CStringTable::SortIndex(Less less)
 {
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     try {
         SettleIndex();
         std::vector<DWORD> sorted(m_nCount);

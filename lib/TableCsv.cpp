@@ -100,7 +100,7 @@ BOOL CDbTable::ExportCsv(CTableExportOptions& options)
     if (options.m_bRemoveDuplicates) {
         const int duplicates = RemoveDuplicates();
         if (duplicates != 0) {
-            CLogFile log(13);
+            CLogFile log(CLogFile::kProgramLog);
             log.Printf("Found %d duplicate rows in %s", duplicates, m_strName.GetString());
         }
     }

@@ -111,7 +111,7 @@ void CTableDatabase::EnableTrace()
     m_bTrace = 1;
     for (const auto& table : m_tables)
         table->SetRebuild();
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     log.Write("Diagnostic database tracing mode enabled\n", 0, 1);
 }
 
@@ -203,7 +203,7 @@ void CTableDatabase::RemoveDuplicateTables()
     // tables is not compared table by table with every other. The log lines
     // come in the order of the first table of each name, as a removal of
     // each name's repeats in turn writes them.
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     std::unordered_map<std::string, size_t> first;  // name -> index of its first table
     std::vector<std::pair<size_t, size_t>> removed;  // (first of the name, position)
     std::vector<std::shared_ptr<CDbTable>> kept;
@@ -224,7 +224,7 @@ void CTableDatabase::RemoveDuplicateTables()
 
 void CTableDatabase::WriteHeader(CArchive& ar)
 {
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     log.Write("Saving database header to disk\n", 0, 1);
     ar.Write(kHeaderText, kHeaderLength);
     m_nFormatMajor = 2;
@@ -235,7 +235,7 @@ void CTableDatabase::WriteHeader(CArchive& ar)
 
 void CTableDatabase::ReadHeader(CArchive& ar)
 {
-    CLogFile log(13);
+    CLogFile log(CLogFile::kProgramLog);
     log.Write("Loading database header from disk\n", 0, 1);
     char header[kHeaderLength];
     const UINT got = ar.Read(header, kHeaderLength);
@@ -277,12 +277,12 @@ BOOL CTableDatabase::LockForWrite()
     bool waited = false;
     while (InterlockedCompareExchange(&m_nWriteLock, 1, 0) != 0) {
         if (m_nWriteOwner == self) {
-            CLogFile log(13);
+            CLogFile log(CLogFile::kProgramLog);
             log.Write("DB write access refused: the lock is held further down this thread\n", 0, 1);
             return 0;
         }
         if (!waited) {
-            CLogFile log(13);
+            CLogFile log(CLogFile::kProgramLog);
             log.Write("waiting for DB write access...", 0, 1);
             waited = true;
         }
@@ -291,7 +291,7 @@ BOOL CTableDatabase::LockForWrite()
     }
     m_nWriteOwner = self;
     if (waited) {
-        CLogFile log(13);
+        CLogFile log(CLogFile::kProgramLog);
         log.Write("ok\n", 0, 1);
     }
     return 1;

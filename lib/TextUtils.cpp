@@ -1,22 +1,18 @@
 #include "lib/TextUtils.h"
 
+#include "odbc/SqlLiteral.h"
+
 #include <cstring>
+#include <string>
+#include <string_view>
 
 CString QuoteSqlString(const CString& source, int limit)
 {
-    CString result("'");
     const int length = source.GetLength();
-    for (int i = 0; i < length; ++i) {
-        if (limit != 0 && i >= limit)
-            break;
-        char c = source[i];
-        if (c == '\'')
-            result += "''";
-        else
-            result += c;
-    }
-    result += '\'';
-    return result;
+    const int taken = limit == 0 ? length : (limit < 0 ? 0 : (limit < length ? limit : length));
+    const std::string literal =
+        platform::odbc::SqlStringLiteral(std::string_view(source.GetString(), static_cast<size_t>(taken)));
+    return CString(literal.c_str(), static_cast<int>(literal.size()));
 }
 
 CString UnquoteSqlString(CString& source, int keep)

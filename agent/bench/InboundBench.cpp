@@ -68,15 +68,17 @@ int main(int argc, char** argv)
         for (int u = 0; u < endUsers; ++u)
             users += (u ? ", " : "") + std::string("('user") + std::to_string(u) + "', 'user" + std::to_string(u) +
                      "@example.com')";
-        mailAgent.Execute(users);
-        mailAgent.Execute("INSERT INTO user (sys_username, sys_email, sys_assign, sys_autoassign) VALUES "
-                          "('tess', 'tess@example.com', 1, 1), ('uma', 'uma@example.com', 1, 1)");
-        mailAgent.Execute("INSERT INTO requesttype (sys_requesttype_id, sys_requesttype, sys_priority_id) VALUES "
-                          "('Printer', 'Printer', 'High'), ('Network', 'Network', 'Normal')");
-        mailAgent.Execute("INSERT INTO emailkeywords (sys_keyword, sys_requesttype_id) VALUES "
-                          "('toner', 'Printer'), ('cable', 'Network')");
-        mailAgent.Execute("INSERT INTO priority (sys_priority_id, sys_resolvehours, sys_escalate1hours) VALUES "
-                          "('High', 4, 2), ('Normal', 16, 8)");
+        mailAgent.Database().Execute(users);
+        mailAgent.Database().Execute("INSERT INTO user (sys_username, sys_email, sys_assign, sys_autoassign) VALUES "
+                                     "('tess', 'tess@example.com', 1, 1), ('uma', 'uma@example.com', 1, 1)");
+        mailAgent.Database().Execute(
+            "INSERT INTO requesttype (sys_requesttype_id, sys_requesttype, sys_priority_id) VALUES "
+            "('Printer', 'Printer', 'High'), ('Network', 'Network', 'Normal')");
+        mailAgent.Database().Execute("INSERT INTO emailkeywords (sys_keyword, sys_requesttype_id) VALUES "
+                                     "('toner', 'Printer'), ('cable', 'Network')");
+        mailAgent.Database().Execute(
+            "INSERT INTO priority (sys_priority_id, sys_resolvehours, sys_escalate1hours) VALUES "
+            "('High', 4, 2), ('Normal', 16, 8)");
         mailAgent.LoadSettings();
         mailAgent.HelpdeskSettings.inemailmethod = std::string("cdo");
         mailAgent.HelpdeskSettings.inemailcdodropdir = drop;
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
         const agent::InboundPassReport report =
-            agent::ReadIncomingEmail(mailAgent, factory, agent::ProcessingOf(mailAgent));
+            agent::ReadIncomingEmail(mailAgent.HelpdeskSettings, factory, agent::ProcessingOf(mailAgent.ForJobs()));
         QueryPerformanceCounter(&end);
 
         const size_t left = agent::FilesInFolder(drop).size();

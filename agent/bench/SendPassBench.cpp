@@ -34,22 +34,22 @@ public:
     MailSettingsKey(const std::string& pickup, DWORD port)
     {
         RegCreateKeyExA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key_, nullptr);
+                        key_.put(), nullptr);
         const std::string server = "127.0.0.1";
-        RegSetValueExA(key_, "SmtpServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+        RegSetValueExA(key_.get(), "SmtpServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
                        DWORD(server.size() + 1));
-        RegSetValueExA(key_, "PickupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(pickup.c_str()),
+        RegSetValueExA(key_.get(), "PickupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(pickup.c_str()),
                        DWORD(pickup.size() + 1));
-        RegSetValueExA(key_, "SmtpPort", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), sizeof port);
+        RegSetValueExA(key_.get(), "SmtpPort", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), sizeof port);
     }
     ~MailSettingsKey()
     {
-        RegCloseKey(key_);
+        key_.reset();
         RegDeleteKeyA(HKEY_CURRENT_USER, platform::mail::kMailSettingsKey);
     }
 
 private:
-    HKEY key_ = nullptr;
+    platform::win::RegKey key_;
 };
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)

@@ -1,5 +1,6 @@
 #include "agent/tests/AgentFixture.h"
 
+#include "agent/tests/StatementLog.h"
 #include "testenv/HostPaths.h"
 
 namespace agenttest {
@@ -86,13 +87,19 @@ std::string AgentTest::MakeInstallation(const std::string& name)
 
 void AgentTest::Sql(const std::string& sql)
 {
-    mailAgent.Execute(sql);
+    mailAgent.Database().Execute(sql);
+}
+
+void AgentTest::LogStatements(std::vector<std::string>& log)
+{
+    agent::HelpdeskDatabase& database = mailAgent.Database();
+    database.ReplaceConnection(std::make_unique<StatementLog>(database.ReplaceConnection(nullptr), log));
 }
 
 std::vector<std::string> AgentTest::Rows(const std::string& sql)
 {
     std::vector<std::string> rows;
-    for (auto rs = mailAgent.Execute(sql); !rs.IsEof(); rs.MoveNext()) {
+    for (auto rs = mailAgent.Database().Execute(sql); !rs.IsEof(); rs.MoveNext()) {
         std::string row;
         for (int i = 0; i < rs.FieldCount(); ++i)
             row += (i ? "|" : "") + (rs.Fields(i).IsNull() ? std::string("-") : rs.Fields(i).Value().ToText());

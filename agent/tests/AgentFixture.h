@@ -78,6 +78,9 @@ protected:
     void Sql(const std::string& sql);
     // The rows of a query, each as its fields joined by "|" (Null: "-").
     std::vector<std::string> Rows(const std::string& sql);
+    // Records in log every statement that runs from now on, on the
+    // connection of the latest check.
+    void LogStatements(std::vector<std::string>& log);
 
     platform::com::Apartment com;
     testenv::TestFolder folder;

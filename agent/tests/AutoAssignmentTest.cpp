@@ -1,5 +1,4 @@
 #include "agent/tests/AgentFixture.h"
-#include "agent/tests/StatementLog.h"
 
 #include "agent/AutoAssignment.h"
 
@@ -51,7 +50,7 @@ protected:
     {
         mailAgent.HelpdeskSettings.appautoassignenduserrequest = mode;
         mailAgent.HelpdeskSettings.appautoassigncontrainskills = skills;
-        return ChooseAssignee(mailAgent, type);
+        return ChooseAssignee(mailAgent.Database(), mailAgent.HelpdeskSettings, type);
     }
 };
 
@@ -117,8 +116,7 @@ TEST_F(Assignment, NoAssignableUserMeansNobody)
 TEST_F(Assignment, TheStatementsAndTheWalkRoundACycle)
 {
     std::vector<std::string> log;
-    mailAgent.HelpdeskConnection =
-        std::make_unique<agenttest::StatementLog>(std::move(mailAgent.HelpdeskConnection), log);
+    LogStatements(log);
     const std::string typeTable = "SELECT * FROM requesttype ORDER BY sys_requesttypeparent_id, sys_requesttype_id desc;";
     const std::string count = "(SELECT Count(sys_request_id) FROM request WHERE sys_assignedto = [user].sys_username "
                               "AND sys_requeststatus > 0) AS [reqcount] ";
@@ -165,7 +163,7 @@ TEST_F(Assignment, TheStatementsAndTheWalkRoundACycle)
 
 TEST_F(Assignment, RequestTypeTableKeepsTheDatabaseOrderAndFindsExactly)
 {
-    const agent::RequestTypeTable table = agent::RequestTypeTable::Load(mailAgent);
+    const agent::RequestTypeTable table = agent::RequestTypeTable::Load(mailAgent.Database());
     ASSERT_EQ(table.entries.size(), 9u);
     // Top-level types first (Null sorts first), each parent's children by id descending.
     EXPECT_EQ(table.entries[0].id, "Software");

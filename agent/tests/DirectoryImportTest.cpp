@@ -75,7 +75,7 @@ protected:
     // Runs one import and keeps it for its table.
     DirectoryImport& Import()
     {
-        import = std::make_unique<DirectoryImport>(mailAgent, Reader());
+        import = std::make_unique<DirectoryImport>(mailAgent.ForJobs(), Reader());
         import->ImportDirectoryUsers();
         return *import;
     }
@@ -111,7 +111,7 @@ protected:
     Lines Rows(const std::string& sql)
     {
         Lines rows;
-        for (auto rs = mailAgent.Execute(sql); !rs.IsEof(); rs.MoveNext()) {
+        for (auto rs = mailAgent.Database().Execute(sql); !rs.IsEof(); rs.MoveNext()) {
             std::string row;
             for (int i = 0; i < rs.FieldCount(); ++i)
                 row += (i ? "|" : "") + (rs.Fields(i).IsNull() ? std::string("-") : rs.Fields(i).Value().ToText());
@@ -376,6 +376,27 @@ TEST_F(DirectoryImportTest, AnUnreadableDirectoryEndsTheRunAndChangesNothing)
     }
 }
 
+TEST_F(DirectoryImportTest, ATableThatCannotBeReadEndsTheRunWithItsStatement)
+{
+    Sql("INSERT INTO euser (sys_eusername) VALUES ('Zoe Former')");
+    const std::pair<std::string, std::string> cases[] = {
+        {"directoryfilter", "SELECT * FROM [directoryfilter];"},
+        {"directorymapping", "SELECT * FROM [directorymapping]"},
+        {"euser", "SELECT * FROM [euser] WHERE 1=0"},
+    };
+    for (const auto& [table, statement] : cases) {
+        SCOPED_TRACE(table);
+        Sql("ALTER TABLE " + table + " RENAME TO gone");
+        Import();
+        const Lines report = Report();
+        ASSERT_EQ(report.size(), 6u);
+        EXPECT_EQ(report[3].rfind("Couldn't Run '" + statement + "': ", 0), 0u) << report[3];
+        EXPECT_EQ(report[5], "Active Directory Import Stopped At: " + Now());
+        Sql("ALTER TABLE gone RENAME TO " + table);
+    }
+    EXPECT_EQ(Rows("SELECT sys_eusername FROM euser"), Lines{"Zoe Former"});
+}
+
 TEST_F(DirectoryImportTest, APollGoesOnPastAnUnreachableDirectory)
 {
     class Recorder : public agent::PollListener {
@@ -406,7 +427,7 @@ TEST_F(DirectoryImportTest, APollGoesOnPastAnUnreachableDirectory)
                                      "ReadIncomingEmail not plugged", "SendQueuedEmails not plugged"}));
     EXPECT_EQ(window.status, "Running...");
     EXPECT_EQ(Rows("SELECT * FROM euser"), Lines{"Ann Lee|-|-"});
-    const std::string report = testenv::ReadFile(DirectoryImport(mailAgent, Reader()).ReportPath(clock.now));
+    const std::string report = testenv::ReadFile(DirectoryImport(mailAgent.ForJobs(), Reader()).ReportPath(clock.now));
     EXPECT_NE(report.find("Couldn't Read Active Directory '" + stopped + "'"), std::string::npos) << report;
 }
 

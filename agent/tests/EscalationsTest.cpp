@@ -76,7 +76,8 @@ protected:
             {"Plain", 1, "'ann'", "'Desk'", "3600", nullptr, nullptr, "NULL"},     // 8: due in an hour
         };
         const auto due = [this](const char* seconds) {
-            return seconds ? mailAgent.SqlDateLiteral(clock.now.AddSeconds(std::stoi(seconds))) : std::string("NULL");
+            return seconds ? mailAgent.Database().SqlDateLiteral(clock.now.AddSeconds(std::stoi(seconds)))
+                           : std::string("NULL");
         };
         for (const Row& r : rows)
             Sql(std::string("INSERT INTO request (sys_requestpriority, sys_requeststatus, sys_assignedto, "
@@ -111,7 +112,7 @@ protected:
     std::vector<std::string> Requests()
     {
         std::vector<std::string> lines;
-        platform::ado::Recordset rows = mailAgent.Execute("SELECT * FROM request ORDER BY sys_request_id");
+        platform::ado::Recordset rows = mailAgent.Database().Execute("SELECT * FROM request ORDER BY sys_request_id");
         for (; !rows.IsEof(); rows.MoveNext()) {
             std::string line = rows["sys_request_id"].ToText() + " " + rows["sys_assignedto"].ToText() + "/" +
                                rows["sys_assignedtoanalgroup"].ToText();
@@ -143,7 +144,7 @@ const std::vector<std::string> kHandled = {
 TEST_F(Escalations, LevelsQueueNoticesAndReassignInLevelOrder)
 {
     mailAgent.LoadSettings();  // the sample's flags: both "true"
-    agent::ProcessEscalations(mailAgent);
+    agent::ProcessEscalations(mailAgent.ForJobs());
 
     const std::map<int, std::vector<std::string>> expected = {
         {1,
@@ -163,7 +164,7 @@ TEST_F(Escalations, LevelsQueueNoticesAndReassignInLevelOrder)
 
     // A second pass finds every handled level flagged: nothing more.
     const size_t files = agent::FilesInFolder(queue).size();
-    agent::ProcessEscalations(mailAgent);
+    agent::ProcessEscalations(mailAgent.ForJobs());
     EXPECT_EQ(agent::FilesInFolder(queue).size(), files);
     EXPECT_EQ(Requests(), kHandled);
 }
@@ -173,19 +174,19 @@ TEST_F(Escalations, SwitchedOffNoticesAreNotSentLaterForFlaggedLevels)
     Setting("appemailescflag", "false");
     Setting("appemailautoreassignuserflag", "TRUE");  // only the exact "true" is on
     mailAgent.LoadSettings();
-    agent::ProcessEscalations(mailAgent);
+    agent::ProcessEscalations(mailAgent.ForJobs());
     EXPECT_TRUE(agent::FilesInFolder(queue).empty());
     EXPECT_EQ(Requests(), kHandled);  // flags and reassignments all the same
 
     Setting("appemailescflag", "true");
     Setting("appemailautoreassignuserflag", "true");
     mailAgent.LoadSettings();
-    agent::ProcessEscalations(mailAgent);
+    agent::ProcessEscalations(mailAgent.ForJobs());
     EXPECT_TRUE(agent::FilesInFolder(queue).empty());
 
     // A level that falls due after the switch is on is notified.
     clock.Advance(3600);
-    agent::ProcessEscalations(mailAgent);
+    agent::ProcessEscalations(mailAgent.ForJobs());
     const std::map<int, std::vector<std::string>> expected = {
         {1, {"plain-esc1@example.com: req_esc1_spec #1 from ann", "ann-esc1@example.com: req_esc1_spec #1 from ann"}},
         {8,
@@ -213,7 +214,7 @@ TEST_F(Escalations, FailureEndsThePassAndThePollAndTheAgentKeepsRunning)
     for (const Case& c : cases) {
         c.breakIt();
         try {
-            agent::ProcessEscalations(mailAgent);
+            agent::ProcessEscalations(mailAgent.ForJobs());
             ADD_FAILURE() << c.label << ": no error";
         } catch (const agent::EscalationError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << c.label << ": " << e.what();

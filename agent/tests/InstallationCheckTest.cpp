@@ -96,7 +96,7 @@ TEST_F(InstallationCheck, EveryCodeFromFolderFixtures)
             << c.label;
         if (c.code >= 10001 && c.code < 20000) {
             // The Jet codes opened the real database file.
-            EXPECT_EQ(mailAgent.Execute("SELECT COUNT(*) AS n FROM scheduledevents")["n"].ToInteger(), 1)
+            EXPECT_EQ(mailAgent.Database().Execute("SELECT COUNT(*) AS n FROM scheduledevents")["n"].ToInteger(), 1)
                 << c.label;
         }
     }
@@ -123,18 +123,18 @@ TEST_F(InstallationCheck, ConnectionIsReplacedByEveryCheckThatReadsConfigXml)
 {
     const std::string root = MakeInstallation();
     ASSERT_EQ(mailAgent.ValidateInstallation(root), 10111);
-    platform::ado::Connection* first = mailAgent.HelpdeskConnection.get();
+    platform::ado::Connection* first = mailAgent.Database().HelpdeskConnection();
 
     // No config.xml: the connection of the check before stays, and works.
     EXPECT_EQ(mailAgent.ValidateInstallation(folder / "nothing-here"), 0);
-    EXPECT_EQ(mailAgent.HelpdeskConnection.get(), first);
-    EXPECT_EQ(mailAgent.Execute("SELECT COUNT(*) AS n FROM scheduledevents")["n"].ToInteger(), 1);
+    EXPECT_EQ(mailAgent.Database().HelpdeskConnection(), first);
+    EXPECT_EQ(mailAgent.Database().Execute("SELECT COUNT(*) AS n FROM scheduledevents")["n"].ToInteger(), 1);
 
     // A database that does not open: a new connection object, not open.
     folder.WriteFile("hd\\ConfigXML\\config.xml", ConfigXml((root + "\\gone.mdb").c_str()));
     EXPECT_EQ(mailAgent.ValidateInstallation(root), 10000);
-    EXPECT_NE(mailAgent.HelpdeskConnection.get(), nullptr);
-    EXPECT_FALSE(mailAgent.HelpdeskConnection->IsOpen());
+    EXPECT_NE(mailAgent.Database().HelpdeskConnection(), nullptr);
+    EXPECT_FALSE(mailAgent.Database().HelpdeskConnection()->IsOpen());
     EXPECT_NE(mailAgent.ValidationError.find("gone.mdb"), std::string::npos) << mailAgent.ValidationError;
 }
 
@@ -158,7 +158,7 @@ TEST_F(InstallationCheck, DateLiteralFollowsTheLatestAppodbc)
     const DateTime midnight = DateTime::FromParts(1999, 12, 31, 0, 0, 0);
     const DateTime late = DateTime::FromParts(2025, 11, 22, 23, 59, 59);
 
-    EXPECT_EQ(mailAgent.SqlDateLiteral(march), "");  // no check has read an appodbc
+    EXPECT_EQ(mailAgent.Database().SqlDateLiteral(march), "");  // no check has read an appodbc
 
     struct Case {
         const char* appodbc;  // nullptr: config.xml without appodbc
@@ -179,9 +179,9 @@ TEST_F(InstallationCheck, DateLiteralFollowsTheLatestAppodbc)
         folder.WriteFile("hd\\ConfigXML\\config.xml", ConfigXml(c.appodbc, "helpdesk", "sa", "pw"));
         mailAgent.ValidateInstallation(root);
         const std::string label = c.appodbc ? c.appodbc : "(none)";
-        EXPECT_EQ(mailAgent.SqlDateLiteral(march), c.march) << label;
-        EXPECT_EQ(mailAgent.SqlDateLiteral(midnight), c.midnight) << label;
-        EXPECT_EQ(mailAgent.SqlDateLiteral(late), c.late) << label;
+        EXPECT_EQ(mailAgent.Database().SqlDateLiteral(march), c.march) << label;
+        EXPECT_EQ(mailAgent.Database().SqlDateLiteral(midnight), c.midnight) << label;
+        EXPECT_EQ(mailAgent.Database().SqlDateLiteral(late), c.late) << label;
     }
     EXPECT_EQ(mailAgent.SqlServerName, "HD02");
     EXPECT_EQ(mailAgent.JetDatabasePath, "");
@@ -192,10 +192,11 @@ TEST_F(InstallationCheck, JetLiteralsOfTheAgentStoreAsDatesInTheSqliteFile)
     const std::string root = MakeInstallation();
     ASSERT_EQ(mailAgent.ValidateInstallation(root), 10111);
     const DateTime when = DateTime::FromParts(2024, 3, 5, 9, 7, 3);
-    Sql("UPDATE scheduledevents SET sys_lastexecution=" + mailAgent.SqlDateLiteral(when) +
+    Sql("UPDATE scheduledevents SET sys_lastexecution=" + mailAgent.Database().SqlDateLiteral(when) +
         " WHERE sys_scheduleditem='LDAPImport';");
-    auto rows = mailAgent.Execute("SELECT sys_lastexecution FROM scheduledevents WHERE sys_lastexecution >= " +
-                                  mailAgent.SqlDateLiteral(when.AddSeconds(-1)));
+    auto rows =
+        mailAgent.Database().Execute("SELECT sys_lastexecution FROM scheduledevents WHERE sys_lastexecution >= " +
+                                     mailAgent.Database().SqlDateLiteral(when.AddSeconds(-1)));
     ASSERT_FALSE(rows.IsEof());
     EXPECT_EQ(rows["sys_lastexecution"].ToDate(), when);
 }

@@ -84,7 +84,7 @@ protected:
     bool Process(const std::string& sender, const std::string& subject, const std::string& body = "Body text")
     {
         notes.clear();
-        return agent::ProcessIncomingEmail(mailAgent, sender, subject, body, &notes);
+        return agent::ProcessIncomingEmail(mailAgent.ForJobs(), sender, subject, body, &notes);
     }
 
     void Set(const char* key, const char* value) { (mailAgent.HelpdeskSettings.*Field(key)) = value; }

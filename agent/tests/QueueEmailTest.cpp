@@ -121,7 +121,7 @@ TEST_F(QueueEmail, TemplatesRenderAgainstARequestRow)
     for (const Case& c : cases) {
         const std::string name = "t" + std::to_string(n++);
         Template(name, c.file);
-        const auto files = agent::QueueRequestEmail(mailAgent, name, std::string("x@example.com"), 1);
+        const auto files = agent::QueueRequestEmail(mailAgent.ForJobs(), name, std::string("x@example.com"), 1);
         ASSERT_EQ(files.size(), 1u) << c.label;
         const QueueFile expected{"x@example.com", c.subject, Framed(c.body), "1", "helpdesk@example.com"};
         EXPECT_EQ(ReadBack(queue + "\\" + files[0]), expected) << c.label;
@@ -138,7 +138,7 @@ TEST_F(QueueEmail, RequestEmailIsNamedByTheSecondAndNeverReplacesAQueuedFile)
 
     std::vector<std::string> written;
     for (const char* to : {"a@example.com", "b@example.com", "c@example.com"}) {
-        const auto files = agent::QueueRequestEmail(mailAgent, "req_esc1_spec", std::string(to), 1);
+        const auto files = agent::QueueRequestEmail(mailAgent.ForJobs(), "req_esc1_spec", std::string(to), 1);
         written.insert(written.end(), files.begin(), files.end());
     }
     EXPECT_EQ(written, (std::vector<std::string>{"2024-3-5-9-7-3-2.xml", "2024-3-5-9-7-3-3.xml",
@@ -148,8 +148,8 @@ TEST_F(QueueEmail, RequestEmailIsNamedByTheSecondAndNeverReplacesAQueuedFile)
     EXPECT_EQ(ReadBack(queue + "\\2024-3-5-9-7-3-4.xml").subject, "Escalated: Printer jam");
 
     // No address: nothing at all, not even the template is read.
-    EXPECT_TRUE(agent::QueueRequestEmail(mailAgent, "no_such_template", std::string(), 1).empty());
-    EXPECT_TRUE(agent::QueueRequestEmail(mailAgent, "no_such_template", std::nullopt, 1).empty());
+    EXPECT_TRUE(agent::QueueRequestEmail(mailAgent.ForJobs(), "no_such_template", std::string(), 1).empty());
+    EXPECT_TRUE(agent::QueueRequestEmail(mailAgent.ForJobs(), "no_such_template", std::nullopt, 1).empty());
     EXPECT_EQ(Queue().size(), 4u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(QueueEmail, ReturnAddressIsTheSettingAtTheTimeOfWriting)
 {
     Template("t", "<t><subject>s</subject><body>b</body></t>");
     mailAgent.HelpdeskSettings.appemailreturnaddress = std::nullopt;
-    const auto files = agent::QueueRequestEmail(mailAgent, "t", std::string("x@example.com"), 1);
+    const auto files = agent::QueueRequestEmail(mailAgent.ForJobs(), "t", std::string("x@example.com"), 1);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(ReadBack(queue + "\\" + files[0]).returnaddress, "");
 }
@@ -184,8 +184,8 @@ TEST_F(QueueEmail, NotificationRecipientsAndNames)
         {"group without the excluded user", std::nullopt, std::nullopt, "Desk", "ann", {"cid@example.com"}},
     };
     for (const Case& c : cases) {
-        const auto files =
-            agent::QueueNotification(mailAgent, "req_assign_user", c.endUser, c.user, c.group, c.excludeUser, data);
+        const auto files = agent::QueueNotification(mailAgent.ForJobs(), "req_assign_user", c.endUser, c.user, c.group,
+                                                    c.excludeUser, data);
         std::vector<std::string> to;
         for (const auto& name : files) {
             const QueueFile f = ReadBack(queue + "\\" + name);
@@ -204,18 +204,18 @@ TEST_F(QueueEmail, NotificationNamesCountRecipientRowsAndMoveOnWhenTaken)
     const std::string data = "SELECT * FROM request WHERE sys_request_id = 1";
     // Group Desk without ann: bob (no address) and cid, in the order the
     // database returns them; cid's file carries cid's position.
-    const platform::ado::Recordset members =
-        mailAgent.Execute("SELECT [user].sys_username FROM [user] INNER JOIN useranalgroup ON [user].sys_username = "
-                          "useranalgroup.sys_username WHERE [user].sys_username <> 'ann' AND "
-                          "useranalgroup.sys_analgroup = 'Desk';");
+    const platform::ado::Recordset members = mailAgent.Database().Execute(
+        "SELECT [user].sys_username FROM [user] INNER JOIN useranalgroup ON [user].sys_username = "
+        "useranalgroup.sys_username WHERE [user].sys_username <> 'ann' AND "
+        "useranalgroup.sys_analgroup = 'Desk';");
     ASSERT_EQ(members.RecordCount(), 2);
     const std::string cidPosition = members["sys_username"].ToText() == "cid" ? "0" : "1";
 
     // Three calls in the same second draw the same r: three files all the same.
     std::vector<std::string> written;
     for (int i = 0; i < 3; ++i) {
-        const auto files = agent::QueueNotification(mailAgent, "comment_add_notify", std::nullopt, std::nullopt,
-                                                    std::string("Desk"), std::string("ann"), data);
+        const auto files = agent::QueueNotification(mailAgent.ForJobs(), "comment_add_notify", std::nullopt,
+                                                    std::nullopt, std::string("Desk"), std::string("ann"), data);
         ASSERT_EQ(files.size(), 1u);
         written.push_back(files[0]);
     }
@@ -236,14 +236,14 @@ TEST_F(QueueEmail, MissingOrBrokenTemplateWritesNothingAndSaysWhich)
     Template("broken", "<t><subject>s</subject><body>b</t>");
     for (const char* name : {"missing", "broken"}) {
         try {
-            agent::QueueRequestEmail(mailAgent, name, std::string("x@example.com"), 1);
+            agent::QueueRequestEmail(mailAgent.ForJobs(), name, std::string("x@example.com"), 1);
             ADD_FAILURE() << name << ": no error";
         } catch (const agent::TemplateError& e) {
             EXPECT_NE(std::string(e.what()).find(std::string("\\emailbodies\\") + name + ".xml"), std::string::npos)
                 << e.what();
         }
-        EXPECT_THROW(agent::QueueNotification(mailAgent, name, std::string("o'brien"), std::nullopt, std::nullopt,
-                                              std::nullopt, "SELECT * FROM request"),
+        EXPECT_THROW(agent::QueueNotification(mailAgent.ForJobs(), name, std::string("o'brien"), std::nullopt,
+                                              std::nullopt, std::nullopt, "SELECT * FROM request"),
                      agent::TemplateError)
             << name;
     }
@@ -268,7 +268,7 @@ TEST(QueueMessageImportance, ConvertsAsASixteenBitInteger)
             EXPECT_EQ(agent::ImportanceNumber(c.text), c.value) << c.text;
             EXPECT_EQ(c.error, 0) << c.text << ": converted";
         } catch (const agent::QueueError& e) {
-            EXPECT_EQ(e.Number(), c.error) << c.text;
+            EXPECT_EQ(e.Code(), c.error) << c.text;
         }
     }
 }

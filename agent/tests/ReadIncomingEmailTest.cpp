@@ -9,6 +9,7 @@
 #include "agent/ReadIncomingEmail.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
+#include "mail/MailError.h"
 #include "mail/MapiSession.h"
 
 #include <windows.h>
@@ -151,7 +152,7 @@ protected:
 
     agent::InboundPassReport Read(const agent::IncomingEmailHandler& handler)
     {
-        return agent::ReadIncomingEmail(mailAgent, objects, handler);
+        return agent::ReadIncomingEmail(mailAgent.HelpdeskSettings, objects, handler);
     }
 
     std::string drop;

@@ -1,12 +1,10 @@
 #include "agent/tests/AgentFixture.h"
-#include "agent/tests/StatementLog.h"
 
 #include "agent/RequestCreation.h"
 
 using agent::CreateRequest;
 using agent::NewRequest;
 using agenttest::AgentTest;
-using agenttest::StatementLog;
 using platform::DateTime;
 
 namespace {
@@ -33,7 +31,7 @@ protected:
             "sys_escalate3hours) VALUES ('High', 8, 2, 4, NULL), ('Low', 8, NULL, NULL, NULL), "
             "('Never', 0, -2, 0, NULL)");
         Sql("INSERT INTO request (sys_request_id, sys_eusername) VALUES (99, 'carol')");
-        mailAgent.HelpdeskConnection = std::make_unique<StatementLog>(std::move(mailAgent.HelpdeskConnection), log);
+        LogStatements(log);
     }
 
     void SetStatus(const agent::NullableText& status) { mailAgent.HelpdeskSettings.appdefaultstatus = status; }
@@ -48,7 +46,10 @@ protected:
         return result;
     }
 
-    platform::ado::Recordset Rows(const std::string& sql) { return mailAgent.HelpdeskConnection->Execute(sql); }
+    platform::ado::Recordset Rows(const std::string& sql)
+    {
+        return mailAgent.Database().HelpdeskConnection()->Execute(sql);
+    }
 
     std::vector<std::string> log;
 };
@@ -72,7 +73,7 @@ NewRequest FullRequest()
 
 TEST_F(Requests, EveryOptionalColumnWithDueDatesAndAuditRows)
 {
-    const agent::CreatedRequest created = CreateRequest(mailAgent, FullRequest());
+    const agent::CreatedRequest created = CreateRequest(mailAgent.ForJobs(), FullRequest());
     EXPECT_EQ(created.requestId, 100);
     EXPECT_EQ(created.problem, "");
 
@@ -142,7 +143,7 @@ TEST_F(Requests, NoOptionalColumnAndNoIdWritesNoAuditRows)
 {
     NewRequest r;  // empty class, no date, no end user, Null texts
     r.subject = "";
-    const agent::CreatedRequest created = CreateRequest(mailAgent, r);
+    const agent::CreatedRequest created = CreateRequest(mailAgent.ForJobs(), r);
     EXPECT_EQ(created.requestId, std::nullopt);
     EXPECT_NE(created.problem.find("id was not found"), std::string::npos) << created.problem;
 
@@ -180,7 +181,7 @@ TEST_F(Requests, DueDatesFollowThePriorityHours)
         NewRequest r = FullRequest();
         r.priority = c.priority;
         r.assigneeGroup.reset();
-        const auto created = CreateRequest(mailAgent, r);
+        const auto created = CreateRequest(mailAgent.ForJobs(), r);
         ASSERT_TRUE(created.requestId) << c.priority;
         auto row = Rows("SELECT sys_requestpriority, sys_resolve, sys_escalate1, sys_escalate2, sys_escalate3 "
                         "FROM request WHERE sys_request_id = " + std::to_string(*created.requestId));
@@ -206,7 +207,7 @@ TEST_F(Requests, TheHelpdeskSuspendMovesDueDatesAndAGroupAloneIsAudited)
     r.assigneeUser.reset();
     r.body.reset();
     r.priority = "Low";
-    const auto created = CreateRequest(mailAgent, r);
+    const auto created = CreateRequest(mailAgent.ForJobs(), r);
     ASSERT_EQ(created.requestId, 100);
     auto row = Rows("SELECT sys_assignedto, sys_assignedtoanalgroup, sys_resolve FROM request WHERE sys_request_id = 100");
     EXPECT_TRUE(row["sys_assignedto"].IsNull());
@@ -255,7 +256,7 @@ TEST_F(Requests, AStatusThatIsNotANumberWritesNothing)
                                               agent::NullableText()}) {
         SetStatus(status);
         try {
-            CreateRequest(mailAgent, FullRequest());
+            CreateRequest(mailAgent.ForJobs(), FullRequest());
             ADD_FAILURE() << "no error for " << status.value_or("(Null)");
         } catch (const agent::RequestError& e) {
             EXPECT_NE(std::string(e.what()).find("appdefaultstatus"), std::string::npos) << e.what();
@@ -268,9 +269,9 @@ TEST_F(Requests, AStatusThatIsNotANumberWritesNothing)
 TEST_F(Requests, CommentsWithAndWithoutOptionalValues)
 {
     const DateTime when = DateTime::FromParts(2024, 3, 5, 9, 7, 3);
-    agent::AddComment(mailAgent, when, "Re: it's", "body", "bob", "99");
-    agent::AddComment(mailAgent, when, "", "second", agent::NullableText(), "99");
-    agent::AddComment(mailAgent, when, agent::NullableText(), "", "", "");
+    mailAgent.Database().AddComment(when, "Re: it's", "body", "bob", "99");
+    mailAgent.Database().AddComment(when, "", "second", agent::NullableText(), "99");
+    mailAgent.Database().AddComment(when, agent::NullableText(), "", "", "");
     const std::vector<std::string> expected = {
         "INSERT INTO [comments] (sys_commentdate, sys_visible_euser, sys_commentsubject, sys_comment, "
         "sys_comment_euser, sys_request_id) VALUES (#3-5-2024 9:7:3# ,1,'Re: it''s','body','bob','99');",

@@ -78,7 +78,7 @@ TEST_F(SampleRoadTest, EveryTemplateTheAgentNamesFillsAllItsPlaceholders)
     for (const auto& kind : kinds)
         for (const auto& name : kind.templates) {
             const agent::EmailTemplate loaded = agent::LoadEmailTemplate(agent::TemplatePath(root, name));
-            const agent::RenderedEmail mail = agent::RenderEmail(loaded, mailAgent.Execute(kind.row));
+            const agent::RenderedEmail mail = agent::RenderEmail(loaded, mailAgent.Database().Execute(kind.row));
             EXPECT_FALSE(loaded.subject.empty() || loaded.body.empty()) << name;
             EXPECT_EQ(mail.subject.find("{{"), std::string::npos) << name << ": " << mail.subject;
             EXPECT_EQ(mail.body.find("{{"), std::string::npos) << name << ": " << mail.body;
@@ -118,7 +118,7 @@ TEST_F(SampleRoadTest, OnePollWalksTheWholeRoad)
                      "Cora Diaz|cora.diaz@example.com|Human Resources", "Dan Evans|dan.evans@example.com|Accounts"}));
     const std::string now = clock.now.ToDefaultText();
     const std::string report =
-        testenv::ReadFile(agent::DirectoryImport(mailAgent, anonymous).ReportPath(clock.now));
+        testenv::ReadFile(agent::DirectoryImport(mailAgent.ForJobs(), anonymous).ReportPath(clock.now));
     EXPECT_EQ(report, "Active Directory Import Begin At: " + now +
                           "\r\n"
                           "Begun By: Servora Agent\r\n"

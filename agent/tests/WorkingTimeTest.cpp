@@ -66,7 +66,7 @@ protected:
 
     std::optional<DateTime> Due(DateTime start, double hours, int requestId = 7, int horizon = 365)
     {
-        WorkingTime engine(mailAgent);
+        WorkingTime engine(mailAgent.Database(), mailAgent.InstallFolder);
         engine.LoadWorkingHours();
         engine.BuildClosedPeriods(start, requestId, horizon);
         return engine.AddWorkingHours(start, hours, horizon);
@@ -85,7 +85,7 @@ std::string Show(const std::optional<DateTime>& t)
 TEST_F(WorkingTimeTest, DayTimesComeFromTheFirstElementOfTheWeekday)
 {
     WriteHours(kOfficeWeek);
-    WorkingTime engine(mailAgent);
+    WorkingTime engine(mailAgent.Database(), mailAgent.InstallFolder);
     engine.LoadWorkingHours();
     EXPECT_EQ(engine.DayOpenTime(Mar(4, 12)), "08:00");  // not the later open1
     EXPECT_EQ(engine.DayOpenTime(Mar(8)), "8:00:00");
@@ -99,7 +99,7 @@ TEST_F(WorkingTimeTest, DayTimesComeFromTheFirstElementOfTheWeekday)
 TEST_F(WorkingTimeTest, MissingFileOrElementsAndBadTimes)
 {
     // No config_hours.xml: every day closed.
-    WorkingTime engine(mailAgent);
+    WorkingTime engine(mailAgent.Database(), mailAgent.InstallFolder);
     engine.LoadWorkingHours();
     for (int day = 4; day <= 10; ++day)
         EXPECT_FALSE(engine.IsWorkingDay(Mar(day))) << day;
@@ -121,7 +121,7 @@ TEST_F(WorkingTimeTest, ClosedPeriodsRunFromClosingToOpeningWithSuspendsInStartO
     Suspend(8, Mar(8, 9), Mar(8, 10));       // another request: not read
     Suspend(7, Mar(8, 9), Mar(8, 9, 30));    // began before the start: not read
     Suspend(7, Mar(8, 14), std::nullopt);    // no end yet
-    WorkingTime engine(mailAgent);
+    WorkingTime engine(mailAgent.Database(), mailAgent.InstallFolder);
     engine.LoadWorkingHours();
     engine.BuildClosedPeriods(Mar(8, 10), 7, 3);  // Friday 10:00 to Monday 10:00
     const std::vector<ClosedPeriod> expected = {

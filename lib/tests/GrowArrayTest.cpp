@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "mfc/CTime.h"
@@ -15,6 +16,37 @@ template <class T>
 struct Probe : CGrowArray<T> {
     DWORD Capacity() const { return this->m_nCapacity; }
 };
+
+// An element that counts its living objects and can refuse an assignment.
+struct Fragile {
+    static int alive;
+    static int assignmentsLeft;  // the next refused is this one; -1: none is
+    int value = 0;
+
+    Fragile() { ++alive; }
+    explicit Fragile(int v) : value(v) { ++alive; }
+    Fragile(const Fragile& o) : value(o.value) { ++alive; }
+    ~Fragile() { --alive; }
+    Fragile& operator=(const Fragile& o)
+    {
+        if (assignmentsLeft == 0)
+            throw std::runtime_error("assignment refused");
+        if (assignmentsLeft > 0)
+            --assignmentsLeft;
+        value = o.value;
+        return *this;
+    }
+};
+int Fragile::alive = 0;
+int Fragile::assignmentsLeft = -1;
+
+std::vector<int> Values(const CGrowArray<Fragile>& a)
+{
+    std::vector<int> values;
+    for (int i = 0; i < a.GetSize(); ++i)
+        values.push_back(a.GetAt(i)->value);
+    return values;
+}
 
 }  // namespace
 
@@ -111,6 +143,41 @@ TEST(GrowArray, AssignmentAndAppendCopyTheValues)
     EXPECT_EQ(*c.GetAt(23), 12u);
     c.Append(c);  // appending to itself doubles it once
     EXPECT_EQ(c.GetSize(), 48);
+}
+
+TEST(GrowArray, AnElementAssignmentThatThrowsLeavesTheArrayAsItWas)
+{
+    Fragile::alive = 0;
+    Fragile::assignmentsLeft = -1;
+    {
+        Probe<Fragile> full;
+        for (int i = 0; i < 10; ++i)
+            full.Add(Fragile(i));
+        const std::vector<int> values = Values(full);
+        ASSERT_EQ(Fragile::alive, 10);  // a full block of ten
+
+        // Growing copies the elements into a new block; the fourth copy fails.
+        Fragile::assignmentsLeft = 3;
+        EXPECT_THROW(full.SetSize(0), std::runtime_error);
+        EXPECT_THROW(full.SetSize(50), std::runtime_error);  // assignmentsLeft is 0 now
+        Fragile::assignmentsLeft = -1;
+        EXPECT_EQ(Fragile::alive, 10);  // each new block went again
+        EXPECT_EQ(full.Capacity(), 10u);
+        EXPECT_EQ(Values(full), values);
+
+        // Assigning copies into a new block too; the target keeps its own.
+        Probe<Fragile> target;
+        target.Add(Fragile(99));
+        Fragile::assignmentsLeft = 5;
+        EXPECT_THROW(target = full, std::runtime_error);
+        Fragile::assignmentsLeft = -1;
+        EXPECT_EQ(Fragile::alive, 20);
+        EXPECT_EQ(Values(target), std::vector<int>{99});
+
+        target = full;
+        EXPECT_EQ(Values(target), values);
+    }
+    EXPECT_EQ(Fragile::alive, 0);
 }
 
 TEST(GrowArray, ClassElementsSurviveGrowth)

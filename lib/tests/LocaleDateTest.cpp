@@ -4,21 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/tests/ScopedDateOrder.h"
 #include "lib/tests/ScopedTimeZone.h"
 
 namespace {
-
-// Chooses the locale's date order for the lifetime of the object.
-class ScopedDateOrder {
-public:
-    explicit ScopedDateOrder(int order) : previous_(SetLocaleDateOrder(order)) {}
-    ~ScopedDateOrder() { SetLocaleDateOrder(previous_); }
-    ScopedDateOrder(const ScopedDateOrder&) = delete;
-    ScopedDateOrder& operator=(const ScopedDateOrder&) = delete;
-
-private:
-    int previous_;
-};
 
 class LocaleDateTest : public ::testing::Test {
 protected:
@@ -38,16 +27,16 @@ TEST_F(LocaleDateTest, DateOrderIsReadFromTheLocaleOnce)
 
 TEST_F(LocaleDateTest, FormatsAndParsesInEachOrder)
 {
-    struct Case { int order; int year, month, day; char separator; const char* text; };
+    struct Case {
+        int order;
+        int year, month, day;
+        char separator;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, 2003, 3, 5, '/', "03/05/2003"},
-        {1, 2003, 3, 5, '/', "05/03/2003"},
-        {2, 2003, 3, 5, '/', "2003/03/05"},
-        {1, 2003, 3, 5, '-', "05-03-2003"},
-        {0, 2008, 12, 31, '.', "12.31.2008"},
-        {1, 2000, 2, 29, '.', "29.02.2000"},
-        {2, 1999, 11, 1, '-', "1999-11-01"},
-        {0, 812, 1, 9, '/', "01/09/0812"},  // the year is padded to four digits
+        {0, 2003, 3, 5, '/', "03/05/2003"},  {1, 2003, 3, 5, '/', "05/03/2003"},   {2, 2003, 3, 5, '/', "2003/03/05"},
+        {1, 2003, 3, 5, '-', "05-03-2003"},  {0, 2008, 12, 31, '.', "12.31.2008"}, {1, 2000, 2, 29, '.', "29.02.2000"},
+        {2, 1999, 11, 1, '-', "1999-11-01"}, {0, 812, 1, 9, '/', "01/09/0812"},  // the year is padded to four digits
     };
     for (const auto& c : cases) {
         ScopedDateOrder order(c.order);
@@ -61,7 +50,12 @@ TEST_F(LocaleDateTest, FormatsAndParsesInEachOrder)
 
 TEST_F(LocaleDateTest, ParsingReadsFieldsAsNumbers)
 {
-    struct Case { int order; const char* text; char separator; int year, month, day; };
+    struct Case {
+        int order;
+        const char* text;
+        char separator;
+        int year, month, day;
+    };
     const Case cases[] = {
         {1, "5-3-2003", '-', 2003, 3, 5},    // no padding needed
         {0, " 3/ 5/2003", '/', 2003, 3, 5},  // leading blanks, as atoi reads them
@@ -106,7 +100,10 @@ TEST_F(LocaleDateTest, AZeroTimeHasNoDateText)
 
 TEST_F(LocaleDateTest, Calendar)
 {
-    struct Case { int year; int leap; };
+    struct Case {
+        int year;
+        int leap;
+    };
     const Case years[] = {{1900, 0}, {2000, 1}, {2003, 0}, {2004, 1}, {2100, 0}, {2400, 1}, {1996, 1}};
     for (const auto& c : years) {
         EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
@@ -130,21 +127,21 @@ TEST_F(LocaleDateTest, RelativeDateFieldsAndDatesBefore)
     EXPECT_EQ(packed.GetUnit(), 1u);
     EXPECT_EQ(packed.GetCount(), 0x1234u);
 
-    struct Case { DWORD unit, count; int y, m, d; int ey, em, ed; };
+    struct Case {
+        DWORD unit, count;
+        int y, m, d;
+        int ey, em, ed;
+    };
     const Case cases[] = {
-        {0, 10, 2008, 3, 5, 2008, 2, 24},     // back into a leap February
-        {0, 10, 2007, 11, 5, 2007, 10, 26},
-        {0, 5, 2008, 1, 3, 2007, 12, 29},     // back over the new year
-        {0, 366, 2008, 12, 31, 2007, 12, 31}, // a leap year of days
-        {0, 0, 2008, 3, 5, 2008, 3, 5},
-        {1, 1, 2007, 1, 15, 2006, 12, 15},
-        {1, 1, 2007, 3, 31, 2007, 3, 3},      // 31 February carries into March
-        {1, 1, 2008, 3, 31, 2008, 3, 2},      // in a leap year, two days
-        {1, 13, 2008, 1, 10, 2006, 12, 10},
-        {1, 24, 2008, 6, 1, 2006, 6, 1},
-        {2, 1, 2008, 2, 29, 2007, 3, 1},      // 29 February of a common year
-        {2, 4, 2008, 2, 29, 2004, 2, 29},
-        {3, 100, 2008, 3, 5, 2008, 3, 5},     // unit 3 leaves the date as it is
+        {0, 10, 2008, 3, 5, 2008, 2, 24},                                        // back into a leap February
+        {0, 10, 2007, 11, 5, 2007, 10, 26},   {0, 5, 2008, 1, 3, 2007, 12, 29},  // back over the new year
+        {0, 366, 2008, 12, 31, 2007, 12, 31},                                    // a leap year of days
+        {0, 0, 2008, 3, 5, 2008, 3, 5},       {1, 1, 2007, 1, 15, 2006, 12, 15},
+        {1, 1, 2007, 3, 31, 2007, 3, 3},  // 31 February carries into March
+        {1, 1, 2008, 3, 31, 2008, 3, 2},  // in a leap year, two days
+        {1, 13, 2008, 1, 10, 2006, 12, 10},   {1, 24, 2008, 6, 1, 2006, 6, 1},
+        {2, 1, 2008, 2, 29, 2007, 3, 1},                                         // 29 February of a common year
+        {2, 4, 2008, 2, 29, 2004, 2, 29},     {3, 100, 2008, 3, 5, 2008, 3, 5},  // unit 3 leaves the date as it is
     };
     for (const auto& c : cases) {
         const CTime base(c.y, c.m, c.d, 13, 45, 10);
@@ -156,11 +153,13 @@ TEST_F(LocaleDateTest, RelativeDateFieldsAndDatesBefore)
 
 TEST(SizeTexts, ByteSizesAreTruncatedAtEachUnit)
 {
-    struct Case { DWORD bytes; const char* text; };
+    struct Case {
+        DWORD bytes;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0 Bytes"},         {1023, "1023 Bytes"},    {1024, "1 KB"},           {2047, "1 KB"},
-        {1048575, "1023 KB"},   {1048576, "1 MB"},       {1073741823, "1023 MB"},  {1073741824, "1 GB"},
-        {3221225472u, "3 GB"},  {4294967295u, "3 GB"},
+        {0, "0 Bytes"},    {1023, "1023 Bytes"},    {1024, "1 KB"},       {2047, "1 KB"},        {1048575, "1023 KB"},
+        {1048576, "1 MB"}, {1073741823, "1023 MB"}, {1073741824, "1 GB"}, {3221225472u, "3 GB"}, {4294967295u, "3 GB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatByteSize(c.bytes), c.text) << c.bytes;
@@ -168,10 +167,13 @@ TEST(SizeTexts, ByteSizesAreTruncatedAtEachUnit)
 
 TEST(SizeTexts, DurationsAtEachUnit)
 {
-    struct Case { DWORD seconds; const char* text; };
+    struct Case {
+        DWORD seconds;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0s"},           {59, "59s"},          {60, "1m00s"},         {61, "1m01s"},
-        {3599, "59m59s"},    {3600, "1h00m00s"},   {3725, "1h02m05s"},    {90061, "25h01m01s"},
+        {0, "0s"},        {59, "59s"},        {60, "1m00s"},      {61, "1m01s"},
+        {3599, "59m59s"}, {3600, "1h00m00s"}, {3725, "1h02m05s"}, {90061, "25h01m01s"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;

@@ -2,20 +2,21 @@
 // the connection's own, for faults found before the driver is reached).
 #pragma once
 
+#include "error/Error.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform::ado {
 
-class Error : public std::runtime_error {
+// Code() is the driver's native error code, or one of the codes below.
+class Error : public platform::Error {
 public:
     Error(int32_t code, const std::string& text, std::string sqlState = {})
-        : std::runtime_error(text), code_(code), sqlState_(std::move(sqlState))
+        : platform::Error(code, text), sqlState_(std::move(sqlState))
     {
     }
-    // The driver's native error code, or one of the codes below.
-    int32_t Code() const { return code_; }
     const std::string& SqlState() const { return sqlState_; }
 
     // Codes of faults that the connection itself reports.
@@ -28,7 +29,6 @@ public:
     static constexpr int32_t kBadConnectionText = 3001;
 
 private:
-    int32_t code_;
     std::string sqlState_;
 };
 

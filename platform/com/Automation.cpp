@@ -1,5 +1,7 @@
 #include "com/Automation.h"
 
+#include "win/WideText.h"
+
 #include <vector>
 
 namespace platform::com {
@@ -7,13 +9,11 @@ namespace {
 
 std::string SystemText(HRESULT hr)
 {
-    char* buffer = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, DWORD(hr), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = n ? std::string(buffer, n) : std::string();
-    if (buffer)
-        LocalFree(buffer);
+    win::LocalText buffer;
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, DWORD(hr), 0, reinterpret_cast<char*>(buffer.put()), 0, nullptr);
+    std::string text = n && buffer ? std::string(buffer.get(), n) : std::string();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return text;
@@ -28,10 +28,7 @@ std::string HexCode(HRESULT hr)
 
 }  // namespace
 
-ComError::ComError(HRESULT code, const std::string& description)
-    : std::runtime_error(description), code_(code)
-{
-}
+ComError::ComError(HRESULT code, const std::string& description) : platform::Error(code, description) {}
 
 void CheckHr(HRESULT hr, const std::string& what)
 {
@@ -57,48 +54,24 @@ Apartment::~Apartment()
         CoUninitialize();
 }
 
-std::wstring WideFromAnsi(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), n);
-    return wide;
-}
-
-std::string AnsiFromWide(const wchar_t* text, int length)
-{
-    if (!text || length == 0)
-        return {};
-    if (length < 0)
-        length = int(wcslen(text));
-    const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(size_t(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), n, nullptr, nullptr);
-    return narrow;
-}
-
 Bstr::Bstr(const std::string& ansi)
 {
-    const std::wstring wide = WideFromAnsi(ansi);
-    b_ = SysAllocStringLen(wide.data(), UINT(wide.size()));
+    const std::wstring wide = win::WideFromAnsi(ansi);
+    b_.reset(SysAllocStringLen(wide.data(), UINT(wide.size())));
     if (!b_)
         throw ComError(E_OUTOFMEMORY, "out of memory for a BSTR");
 }
 
-Bstr& Bstr::operator=(Bstr&& o) noexcept
+Bstr Bstr::Adopt(BSTR b)
 {
-    if (this != &o) {
-        SysFreeString(b_);
-        b_ = std::exchange(o.b_, nullptr);
-    }
-    return *this;
+    Bstr owner;
+    owner.b_.reset(b);
+    return owner;
 }
 
 std::string Bstr::ToAnsi() const
 {
-    return b_ ? AnsiFromWide(b_, int(SysStringLen(b_))) : std::string();
+    return b_ ? win::AnsiFromWide(std::wstring_view(b_.get(), SysStringLen(b_.get()))) : std::string();
 }
 
 Variant::Variant(const std::string& text)
@@ -168,29 +141,25 @@ std::string Variant::ToText() const
     if (Type() == VT_EMPTY || Type() == VT_NULL)
         return {};
     if (Type() == VT_BSTR)
-        return V_BSTR(&v_) ? AnsiFromWide(V_BSTR(&v_), int(SysStringLen(V_BSTR(&v_)))) : std::string();
-    VARIANT text;
-    VariantInit(&text);
-    CheckHr(VariantChangeType(&text, const_cast<VARIANT*>(&v_), 0, VT_BSTR), "conversion to text");
-    std::string result = AnsiFromWide(V_BSTR(&text), int(SysStringLen(V_BSTR(&text))));
-    VariantClear(&text);
-    return result;
+        return V_BSTR(&v_) ? win::AnsiFromWide(std::wstring_view(V_BSTR(&v_), SysStringLen(V_BSTR(&v_))))
+                           : std::string();
+    Variant text;
+    CheckHr(VariantChangeType(text.get(), const_cast<VARIANT*>(&v_), 0, VT_BSTR), "conversion to text");
+    return text.ToText();
 }
 
 long Variant::ToLong() const
 {
-    VARIANT number;
-    VariantInit(&number);
-    CheckHr(VariantChangeType(&number, const_cast<VARIANT*>(&v_), 0, VT_I4), "conversion to a number");
-    return V_I4(&number);
+    Variant number;
+    CheckHr(VariantChangeType(number.get(), const_cast<VARIANT*>(&v_), 0, VT_I4), "conversion to a number");
+    return V_I4(number.get());
 }
 
 bool Variant::ToBool() const
 {
-    VARIANT flag;
-    VariantInit(&flag);
-    CheckHr(VariantChangeType(&flag, const_cast<VARIANT*>(&v_), 0, VT_BOOL), "conversion to a flag");
-    return V_BOOL(&flag) != VARIANT_FALSE;
+    Variant flag;
+    CheckHr(VariantChangeType(flag.get(), const_cast<VARIANT*>(&v_), 0, VT_BOOL), "conversion to a flag");
+    return V_BOOL(flag.get()) != VARIANT_FALSE;
 }
 
 IDispatch* Variant::Dispatch() const
@@ -205,7 +174,7 @@ IDispatch* Variant::Dispatch() const
 DispatchObject DispatchObject::Create(const std::string& progId)
 {
     CLSID clsid;
-    CheckHr(CLSIDFromProgID(WideFromAnsi(progId).c_str(), &clsid), "CLSIDFromProgID(" + progId + ")");
+    CheckHr(CLSIDFromProgID(win::WideFromAnsi(progId).c_str(), &clsid), "CLSIDFromProgID(" + progId + ")");
     ComRef<IDispatch> object;
     CheckHr(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                              reinterpret_cast<void**>(object.put())),
@@ -238,7 +207,7 @@ Variant DispatchObject::Invoke(const std::string& name, WORD flags, const Varian
 {
     if (!object_)
         throw ComError(E_POINTER, "Object required: '" + name + "'");
-    std::wstring wide = WideFromAnsi(name);
+    std::wstring wide = win::WideFromAnsi(name);
     LPOLESTR names[] = {wide.data()};
     DISPID id = DISPID_UNKNOWN;
     CheckHr(object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), "member '" + name + "'");
@@ -264,14 +233,12 @@ Variant DispatchObject::Invoke(const std::string& name, WORD flags, const Varian
     if (hr == DISP_E_EXCEPTION) {
         if (info.pfnDeferredFillIn)
             info.pfnDeferredFillIn(&info);
-        const std::string description =
-            info.bstrDescription ? AnsiFromWide(info.bstrDescription, int(SysStringLen(info.bstrDescription)))
-                                 : std::string();
+        const Bstr source = Bstr::Adopt(info.bstrSource);
+        const Bstr description = Bstr::Adopt(info.bstrDescription);
+        const Bstr helpFile = Bstr::Adopt(info.bstrHelpFile);
+        const std::string text = description.ToAnsi();
         const HRESULT code = info.scode ? info.scode : HRESULT(info.wCode);
-        SysFreeString(info.bstrSource);
-        SysFreeString(info.bstrDescription);
-        SysFreeString(info.bstrHelpFile);
-        throw ComError(code, description.empty() ? "'" + name + "' failed" : description);
+        throw ComError(code, text.empty() ? "'" + name + "' failed" : text);
     }
     CheckHr(hr, "'" + name + "'");
     return result;

@@ -7,6 +7,9 @@
 #include <oaidl.h>
 #include <objbase.h>
 
+#include "error/Error.h"
+#include "win/Handles.h"
+
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -16,13 +19,9 @@ namespace platform::com {
 
 // A failed COM call: its HRESULT and the description the object gave (or the
 // system's text for the code).
-class ComError : public std::runtime_error {
+class ComError : public platform::Error {
 public:
     ComError(HRESULT code, const std::string& description);
-    HRESULT Code() const { return code_; }
-
-private:
-    HRESULT code_;
 };
 
 // Throws ComError when hr is a failure; what names the call for the message.
@@ -41,27 +40,22 @@ private:
     bool initialized_;
 };
 
-// ANSI text in the system code page <-> UTF-16.
-std::wstring WideFromAnsi(const std::string& text);
-std::string AnsiFromWide(const wchar_t* text, int length = -1);
-
 // Owns a BSTR.
 class Bstr {
 public:
     Bstr() = default;
     explicit Bstr(const std::string& ansi);
-    ~Bstr() { SysFreeString(b_); }
-    Bstr(Bstr&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
-    Bstr& operator=(Bstr&& o) noexcept;
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
+    // Takes over a BSTR that the caller was to free (null: none).
+    static Bstr Adopt(BSTR b);
 
-    BSTR get() const { return b_; }
-    BSTR release() { return std::exchange(b_, nullptr); }
+    BSTR get() const { return b_.get(); }
+    BSTR release() { return b_.release(); }
+    // For out parameters: frees the current string first.
+    BSTR* put() { return b_.put(); }
     std::string ToAnsi() const;
 
 private:
-    BSTR b_ = nullptr;
+    win::UniqueAny<BSTR, &SysFreeString> b_;
 };
 
 // Owns a VARIANT (cleared on destruction).

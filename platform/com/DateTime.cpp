@@ -1,6 +1,7 @@
 #include "com/DateTime.h"
 
 #include "com/Automation.h"
+#include "win/WideText.h"
 
 #include <oleauto.h>
 
@@ -113,7 +114,7 @@ int64_t DateTime::MinutesBetween(DateTime from, DateTime to)
 
 std::optional<DateTime> DateTime::FromText(const std::string& text)
 {
-    const std::wstring wide = com::WideFromAnsi(text);
+    const std::wstring wide = win::WideFromAnsi(text);
     DATE date = 0;
     if (FAILED(VarDateFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_USER_DEFAULT, 0, &date)))
         return std::nullopt;

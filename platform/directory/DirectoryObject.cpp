@@ -1,6 +1,8 @@
 #include "directory/DirectoryObject.h"
 
 #include "directory/LdapPath.h"
+#include "win/Handles.h"
+#include "win/WideText.h"
 
 #include <windows.h>
 #include <winldap.h>
@@ -21,125 +23,25 @@ wchar_t kAllAttributes[] = L"*";
 wchar_t kStructuralClass[] = L"structuralObjectClass";
 PWCHAR kReadAttributes[] = {kAllAttributes, kStructuralClass, nullptr};
 
-std::wstring ToWide(const std::string& text)
+void FreeBerCursor(BerElement* cursor)
 {
-    if (text.empty())
-        return {};
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
-std::string ToAnsi(const wchar_t* text)
-{
-    if (!text || !*text)
-        return {};
-    int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string ansi(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), length, nullptr, nullptr);
-    ansi.resize(length - 1);  // the terminator
-    return ansi;
+    ber_free(cursor, 0);
 }
 
 // Owners of what the LDAP API hands out.
-class SearchResult {
-public:
-    SearchResult() = default;
-    SearchResult(const SearchResult&) = delete;
-    SearchResult& operator=(const SearchResult&) = delete;
-    ~SearchResult() { if (m_) ldap_msgfree(m_); }
-    LDAPMessage** put() { return &m_; }
-    LDAPMessage* get() const { return m_; }
+using SearchResult = win::UniqueAny<LDAPMessage*, &ldap_msgfree>;
+using LdapText = win::UniqueAny<PWCHAR, &ldap_memfreeW>;
+using LdapValues = win::UniqueAny<PWCHAR*, &ldap_value_freeW>;
+using BerCursor = win::UniqueAny<BerElement*, &FreeBerCursor>;
+using Control = win::UniqueAny<PLDAPControlW, &ldap_control_freeW>;
+using Controls = win::UniqueAny<PLDAPControlW*, &ldap_controls_freeW>;
+using Cookie = win::UniqueAny<berval*, &ber_bvfree>;
 
-private:
-    LDAPMessage* m_ = nullptr;
-};
-
-class LdapText {
-public:
-    explicit LdapText(PWCHAR p) : p_(p) {}
-    LdapText(const LdapText&) = delete;
-    LdapText& operator=(const LdapText&) = delete;
-    ~LdapText() { if (p_) ldap_memfreeW(p_); }
-    PWCHAR get() const { return p_; }
-
-private:
-    PWCHAR p_;
-};
-
-class LdapValues {
-public:
-    explicit LdapValues(PWCHAR* v) : v_(v) {}
-    LdapValues(const LdapValues&) = delete;
-    LdapValues& operator=(const LdapValues&) = delete;
-    ~LdapValues() { if (v_) ldap_value_freeW(v_); }
-    PWCHAR* get() const { return v_; }
-
-private:
-    PWCHAR* v_;
-};
-
-class BerCursor {
-public:
-    BerCursor() = default;
-    BerCursor(const BerCursor&) = delete;
-    BerCursor& operator=(const BerCursor&) = delete;
-    ~BerCursor() { if (b_) ber_free(b_, 0); }
-    BerElement** put() { return &b_; }
-    BerElement* get() const { return b_; }
-
-private:
-    BerElement* b_ = nullptr;
-};
-
-class Control {
-public:
-    Control() = default;
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-    ~Control() { if (c_) ldap_control_freeW(c_); }
-    PLDAPControlW* put() { return &c_; }
-    PLDAPControlW get() const { return c_; }
-
-private:
-    PLDAPControlW c_ = nullptr;
-};
-
-class Controls {
-public:
-    Controls() = default;
-    Controls(const Controls&) = delete;
-    Controls& operator=(const Controls&) = delete;
-    ~Controls() { if (c_) ldap_controls_freeW(c_); }
-    PLDAPControlW** put() { return &c_; }
-    PLDAPControlW* get() const { return c_; }
-
-private:
-    PLDAPControlW* c_ = nullptr;
-};
-
-class Cookie {
-public:
-    Cookie() = default;
-    Cookie(const Cookie&) = delete;
-    Cookie& operator=(const Cookie&) = delete;
-    ~Cookie() { reset(); }
-    void reset()
-    {
-        if (b_)
-            ber_bvfree(b_);
-        b_ = nullptr;
-    }
-    berval** put() { reset(); return &b_; }
-    berval* get() const { return b_; }
-    bool more() const { return b_ && b_->bv_len > 0; }
-
-private:
-    berval* b_ = nullptr;
-};
+// The server has more pages to hand out.
+bool MorePages(const Cookie& cookie)
+{
+    return cookie && cookie.get()->bv_len > 0;
+}
 
 DirectoryError FromLdap(ULONG rc)
 {
@@ -183,17 +85,11 @@ DirectoryError FromBind(ULONG rc)
 
 }  // namespace
 
-// Owns the connection of a bound object and its children.
-class LdapConnection {
+// The connection of a bound object and its children.
+using LdapHandle = win::UniqueAny<LDAP*, &ldap_unbind>;
+class LdapConnection : public LdapHandle {
 public:
-    explicit LdapConnection(LDAP* ld) : ld_(ld) {}
-    LdapConnection(const LdapConnection&) = delete;
-    LdapConnection& operator=(const LdapConnection&) = delete;
-    ~LdapConnection() { if (ld_) ldap_unbind(ld_); }
-    LDAP* get() const { return ld_; }
-
-private:
-    LDAP* ld_;
+    using LdapHandle::LdapHandle;
 };
 
 // Builds objects from search results; the one place that fills their fields.
@@ -211,7 +107,7 @@ public:
             if (dn.get())
                 object.dn_ = dn.get();
         }
-        std::string dn = ToAnsi(object.dn_.c_str());
+        std::string dn = win::AnsiFromWide(object.dn_.c_str());
         object.name_ = RelativeName(dn);
         object.path_ = FormatLdapPath(serverPart, dn);
 
@@ -220,9 +116,9 @@ public:
              next = ldap_next_attributeW(ld, entry, cursor.get())) {
             LdapText attribute(next);
             LdapValues values(ldap_get_valuesW(ld, entry, attribute.get()));
-            DirectoryObject::Attribute read{ToAnsi(attribute.get()), {}};
+            DirectoryObject::Attribute read{win::AnsiFromWide(attribute.get()), {}};
             for (PWCHAR* v = values.get(); v && *v; ++v)
-                read.second.push_back(ToAnsi(*v));
+                read.second.push_back(win::AnsiFromWide(*v));
             if (!read.second.empty())
                 object.attributes_.push_back(std::move(read));
         }
@@ -297,7 +193,7 @@ DirectoryError DirectoryObject::Children(std::vector<DirectoryObject>& children)
         if (!returned.get() ||
             ldap_parse_page_controlW(ld, returned.get(), &estimate, cookie.put()) != LDAP_SUCCESS)
             cookie.reset();  // no paging control in the answer: that was all
-    } while (cookie.more());
+    } while (MorePages(cookie));
     children = std::move(found);
     return DirectoryError::None;
 }
@@ -330,7 +226,7 @@ DirectoryError BindDirectoryObject(const std::string& path, const DirectorySetti
     if (!settings.bindUser.empty() && settings.bindPassword.empty())
         return DirectoryError::InvalidCredentials;
 
-    std::wstring wideHost = ToWide(host);
+    std::wstring wideHost = win::WideFromAnsi(host);
     auto connection = std::make_shared<LdapConnection>(ldap_initW(wideHost.data(), port));
     LDAP* ld = connection->get();
     if (!ld)
@@ -344,15 +240,15 @@ DirectoryError BindDirectoryObject(const std::string& path, const DirectorySetti
     if (settings.bindUser.empty()) {
         rc = ldap_simple_bind_sW(ld, nullptr, nullptr);
     } else {
-        std::wstring user = ToWide(settings.bindUser);
-        std::wstring password = ToWide(settings.bindPassword);
+        std::wstring user = win::WideFromAnsi(settings.bindUser);
+        std::wstring password = win::WideFromAnsi(settings.bindPassword);
         rc = ldap_simple_bind_sW(ld, user.data(), password.data());
         SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     }
     if (rc != LDAP_SUCCESS)
         return FromBind(rc);
 
-    std::wstring dn = ToWide(parsed.dn);
+    std::wstring dn = win::WideFromAnsi(parsed.dn);
     l_timeval timeout{kSearchSeconds, 0};
     SearchResult result;
     rc = ldap_search_ext_sW(ld, dn.data(), LDAP_SCOPE_BASE, kAnyEntry, kReadAttributes, 0, nullptr,

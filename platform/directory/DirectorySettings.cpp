@@ -25,22 +25,14 @@ const char kEntropy[] = "Servora directory bind password";
 
 using platform::win::RegKey;
 
-// Memory that LocalAlloc gave (CryptProtectData's output); wiped when freed
+// Frees memory that LocalAlloc gave (CryptProtectData's output), wiped first
 // since it may hold the password in clear.
-class LocalBlob {
-public:
-    LocalBlob() = default;
-    LocalBlob(const LocalBlob&) = delete;
-    LocalBlob& operator=(const LocalBlob&) = delete;
-    ~LocalBlob()
-    {
-        if (blob.pbData) {
-            SecureZeroMemory(blob.pbData, blob.cbData);
-            LocalFree(blob.pbData);
-        }
-    }
-    DATA_BLOB blob{0, nullptr};
-};
+void WipeAndFree(BYTE* memory)
+{
+    SecureZeroMemory(memory, LocalSize(memory));
+    LocalFree(memory);
+}
+using WipedLocalMemory = platform::win::UniqueAny<BYTE*, &WipeAndFree>;
 
 DATA_BLOB EntropyBlob()
 {
@@ -97,11 +89,15 @@ DirectoryError ReadPassword(HKEY key, std::string& password)
     }
     DATA_BLOB in{static_cast<DWORD>(data.size()), data.data()};
     DATA_BLOB entropy = EntropyBlob();
-    LocalBlob out;
-    if (data.empty() ||
-        !CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
+    if (data.empty())
         return DirectoryError::BadSettings;
-    password.assign(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData);
+    DATA_BLOB out{0, nullptr};
+    const BOOL unprotected =
+        CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    const WipedLocalMemory owner(out.pbData);
+    if (!unprotected)
+        return DirectoryError::BadSettings;
+    password.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
     return DirectoryError::None;
 }
 
@@ -174,14 +170,13 @@ DirectoryError WriteDirectorySettings(const DirectorySettings& settings)
     std::vector<BYTE> clear(settings.bindPassword.begin(), settings.bindPassword.end());
     DATA_BLOB in{static_cast<DWORD>(clear.size()), clear.data()};
     DATA_BLOB entropy = EntropyBlob();
-    LocalBlob out;
-    BOOL protectedOk =
-        CryptProtectData(&in, L"", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob);
+    DATA_BLOB out{0, nullptr};
+    BOOL protectedOk = CryptProtectData(&in, L"", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    const WipedLocalMemory owner(out.pbData);
     SecureZeroMemory(clear.data(), clear.size());
     if (!protectedOk)
         return DirectoryError::BadSettings;
-    return RegSetValueExA(key.get(), kBindPassword, 0, REG_BINARY, out.blob.pbData, out.blob.cbData) ==
-                   ERROR_SUCCESS
+    return RegSetValueExA(key.get(), kBindPassword, 0, REG_BINARY, out.pbData, out.cbData) == ERROR_SUCCESS
                ? DirectoryError::None
                : DirectoryError::BadSettings;
 }

@@ -1,5 +1,7 @@
 #include "mail/CdoMessage.h"
 
+#include "mail/MailError.h"
+
 #include "mail/Address.h"
 #include "mail/HtmlText.h"
 #include "mail/MessageWriter.h"

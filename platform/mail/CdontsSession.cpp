@@ -1,5 +1,7 @@
 #include "mail/CdontsSession.h"
 
+#include "mail/MailError.h"
+
 #include <windows.h>
 
 #include "mail/Address.h"

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win/WideText.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -87,10 +89,10 @@ bool Convert(const std::string& bytes, unsigned codePage, std::string& out)
     }
     if (!IsValidCodePage(codePage) && codePage != CP_UTF8)
         return false;
-    std::wstring wide = ToWide(bytes, codePage);
+    std::wstring wide = win::WideFromAnsi(bytes, codePage);
     if (wide.empty())
         return false;
-    out = FromWide(wide, CP_ACP);
+    out = win::AnsiFromWide(wide);
     return true;
 }
 
@@ -141,30 +143,6 @@ bool IsUtf8(const std::string& bytes)
     return true;
 }
 
-std::wstring ToWide(const std::string& bytes, unsigned codePage)
-{
-    if (bytes.empty())
-        return {};
-    int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (n <= 0)
-        return {};
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-    return wide;
-}
-
-std::string FromWide(const std::wstring& text, unsigned codePage)
-{
-    if (text.empty())
-        return {};
-    int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 std::string CharsetToSystem(const std::string& bytes, const std::string& charset)
 {
     if (!HasEightBit(bytes) && CodePageOfCharset(charset) != CP_UTF8) {
@@ -185,7 +163,7 @@ std::string SystemToUtf8(const std::string& text)
 {
     if (GetACP() == CP_UTF8 || text.empty())
         return text;
-    return FromWide(ToWide(text, CP_ACP), CP_UTF8);
+    return win::AnsiFromWide(win::WideFromAnsi(text), CP_UTF8);
 }
 
 }  // namespace platform::mail

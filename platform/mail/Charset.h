@@ -18,10 +18,6 @@ bool IsUtf8(const std::string& bytes);
 // otherwise. Characters the system code page lacks become '?'.
 std::string CharsetToSystem(const std::string& bytes, const std::string& charset);
 
-// Converts text between a code page and UTF-16.
-std::wstring ToWide(const std::string& bytes, unsigned codePage);
-std::string FromWide(const std::wstring& text, unsigned codePage);
-
 // System text as UTF-8, the charset of every message the objects write.
 std::string SystemToUtf8(const std::string& text);
 

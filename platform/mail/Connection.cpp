@@ -33,10 +33,7 @@ Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
     int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
     if (rc != 0)
         ThrowWin32(static_cast<DWORD>(rc), "Cannot find mail server " + peer_);
-    struct AddrInfoOwner {
-        addrinfo* p;
-        ~AddrInfoOwner() { freeaddrinfo(p); }
-    } owner{found};
+    const win::UniqueAny<addrinfo*, &freeaddrinfo> owner(found);
     DWORD error = WSAEADDRNOTAVAIL;
     for (addrinfo* a = found; a; a = a->ai_next) {
         SocketHandle s(socket(a->ai_family, a->ai_socktype, a->ai_protocol));

@@ -1,5 +1,7 @@
 #include "mail/DropDirectory.h"
 
+#include "mail/MailError.h"
+
 #include "mail/DropFolder.h"
 #include "mail/MimeParser.h"
 

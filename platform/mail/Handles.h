@@ -14,10 +14,6 @@ using win::FindHandle;
 using win::LocalMemory;
 using win::RegKey;
 
-struct SocketTraits {
-    static SOCKET Invalid() { return INVALID_SOCKET; }
-    static void Close(SOCKET s) { closesocket(s); }
-};
-using SocketHandle = win::UniqueHandle<SOCKET, SocketTraits>;
+using SocketHandle = win::UniqueAny<SOCKET, &closesocket, INVALID_SOCKET>;
 
 }  // namespace platform::mail

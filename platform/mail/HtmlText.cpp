@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "mail/Charset.h"
+#include "win/WideText.h"
 
 namespace platform::mail {
 
@@ -66,7 +67,7 @@ std::string CodePointText(unsigned cp)
     } else {
         return "?";
     }
-    std::string text = FromWide(wide, CP_ACP);
+    std::string text = win::AnsiFromWide(wide);
     return text.empty() ? "?" : text;
 }
 

@@ -6,9 +6,8 @@
 // it never holds a password.
 #pragma once
 
-#include <windows.h>
+#include "error/Error.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace platform::mail {
@@ -34,17 +33,12 @@ constexpr long kErrMessageUnreadable = MailCode(13);  // a stored message that c
 constexpr long kErrNotFound = MailCode(14);           // an unknown address entry
 constexpr long kErrAlreadySent = MailCode(15);        // a message sent twice
 
-class MailError : public std::runtime_error {
+class MailError : public platform::Error {
 public:
-    MailError(long code, const std::string& text) : std::runtime_error(text), code_(code) {}
-    long Code() const { return code_; }
-
-private:
-    long code_;
+    using platform::Error::Error;
 };
 
-// HRESULT_FROM_WIN32 of a Win32 or Winsock error number.
-long CodeFromWin32(DWORD error);
+using platform::CodeFromWin32;
 
 // Throws MailError with CodeFromWin32(error) and the text followed by the
 // error number.

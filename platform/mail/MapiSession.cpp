@@ -1,5 +1,7 @@
 #include "mail/MapiSession.h"
 
+#include "mail/MailError.h"
+
 #include "mail/Address.h"
 #include "mail/ImapClient.h"
 #include "mail/MessageWriter.h"

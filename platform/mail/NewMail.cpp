@@ -1,5 +1,7 @@
 #include "mail/NewMail.h"
 
+#include "mail/MailError.h"
+
 #include <windows.h>
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "mfc/CDatabase.h"
 
 #include "mfc/CRecordset.h"
-#include "odbc/Statement.h"
+#include "odbc/SqlServerDialect.h"
 
 #include <algorithm>
 
@@ -44,10 +44,11 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
         HWND owner = GetActiveWindow();
         if (!owner)
             owner = GetDesktopWindow();
-        if (!connection->Connect(connect.GetString(), prompt, owner))
+        // A server written "host,port" names its port, as SQL Server's client reads it.
+        if (!platform::odbc::ConnectAsSqlServerClient(*connection, connect.GetString(), prompt, owner))
             return FALSE;
         m_bUpdatable = !(dwOptions & openReadOnly) && connection->InfoText(SQL_DATA_SOURCE_READ_ONLY) != "Y";
-        m_strConnect = CString("ODBC;") + connection->CompletedConnectionString().c_str();
+        m_strConnect = CString("ODBC;") + platform::odbc::SqlServerCompletedConnectionString(*connection).c_str();
         m_hdbc = connection->Handle();
         m_connection = std::move(connection);
     } catch (const platform::odbc::Error& e) {
@@ -97,13 +98,21 @@ void CDatabase::OnSetOptions(HSTMT hstmt)
 
 void CDatabase::ExecuteSQL(LPCTSTR lpszSQL)
 {
+    // A later statement of a batch can fail: the call walks every result.
+    std::unique_ptr<platform::odbc::Call> call;
     try {
-        platform::odbc::Statement statement(OdbcConnection());
-        OnSetOptions(statement.Handle());
-        statement.ExecDirect(lpszSQL);
-        // A later statement of a batch can fail: walk every result.
-        while (statement.MoreResults()) {
-        }
+        call = std::make_unique<platform::odbc::Call>(OdbcConnection(), lpszSQL);
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    RunCall(*call);
+}
+
+void CDatabase::RunCall(platform::odbc::Call& call)
+{
+    OnSetOptions(call.Handle());
+    try {
+        call.Run();
     } catch (const platform::odbc::Error& e) {
         AfxThrowDBException(e);
     }

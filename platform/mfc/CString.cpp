@@ -1,6 +1,7 @@
 #include "mfc/CString.h"
 
 #include "mfc/AfxModule.h"
+#include "win/WideText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,19 +23,6 @@ int Clamp(long long value, int limit)
 bool IsSpace(char ch)
 {
     return std::isspace(static_cast<unsigned char>(ch)) != 0;
-}
-
-std::string FromWide(LPCWSTR source)
-{
-    if (!source || !*source)
-        return std::string();
-    int needed = WideCharToMultiByte(CP_ACP, 0, source, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 1)
-        return std::string();
-    std::string text(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, 0, source, -1, &text[0], needed, nullptr, nullptr);
-    text.resize(static_cast<size_t>(needed - 1));
-    return text;
 }
 
 // The text of string id in the module's string table; false when it has none.
@@ -88,7 +76,7 @@ CString::CString(LPCSTR source)
         m_text = source;
 }
 
-CString::CString(LPCWSTR source) : m_text(FromWide(source)) {}
+CString::CString(LPCWSTR source) : m_text(platform::win::AnsiFromWide(source)) {}
 
 CString::CString(LPCSTR source, int length)
 {
@@ -113,7 +101,7 @@ CString& CString::operator=(LPCSTR source)
 
 CString& CString::operator=(LPCWSTR source)
 {
-    m_text = FromWide(source);
+    m_text = platform::win::AnsiFromWide(source);
     return *this;
 }
 
@@ -475,24 +463,18 @@ void CString::ReleaseBuffer(int newLength)
 
 BSTR CString::AllocSysString() const
 {
-    int length = GetLength();
-    int wide = length ? MultiByteToWideChar(CP_ACP, 0, m_text.data(), length, nullptr, 0) : 0;
-    BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
+    const std::wstring wide = platform::win::WideFromAnsi(m_text);
+    BSTR result = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     if (!result)
         throw std::bad_alloc();
-    if (wide)
-        MultiByteToWideChar(CP_ACP, 0, m_text.data(), length, result, wide);
     return result;
 }
 
 BSTR CString::SetSysString(BSTR* target) const
 {
-    int length = GetLength();
-    int wide = length ? MultiByteToWideChar(CP_ACP, 0, m_text.data(), length, nullptr, 0) : 0;
-    if (!SysReAllocStringLen(target, nullptr, static_cast<UINT>(wide)))
+    const std::wstring wide = platform::win::WideFromAnsi(m_text);
+    if (!SysReAllocStringLen(target, wide.data(), static_cast<UINT>(wide.size())))
         throw std::bad_alloc();
-    if (wide)
-        MultiByteToWideChar(CP_ACP, 0, m_text.data(), length, *target, wide);
     return *target;
 }
 

@@ -1,40 +1,31 @@
 #include "odbc/Connection.h"
 
+#include <cctype>
+
 namespace platform::odbc {
 
 Environment::Environment()
 {
-    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, env_.put());
     if (!SQL_SUCCEEDED(rc))
         throw Error("SQLAllocHandle(ENV)", {});
     const SQLRETURN set =
-        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!SQL_SUCCEEDED(set)) {
-        Error error("SQLSetEnvAttr(ODBC_VERSION)", ReadDiagnostics(SQL_HANDLE_ENV, env_));
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
-        throw error;
-    }
-}
-
-Environment::~Environment()
-{
-    if (env_)
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(set))
+        throw Error("SQLSetEnvAttr(ODBC_VERSION)", ReadDiagnostics(SQL_HANDLE_ENV, env_.get()));
 }
 
 Connection::Connection() : Connection(std::make_shared<Environment>()) {}
 
 Connection::Connection(std::shared_ptr<Environment> environment) : environment_(std::move(environment))
 {
-    Check(SQLAllocHandle(SQL_HANDLE_DBC, environment_->Handle(), &dbc_), SQL_HANDLE_ENV, environment_->Handle(),
+    Check(SQLAllocHandle(SQL_HANDLE_DBC, environment_->Handle(), dbc_.put()), SQL_HANDLE_ENV, environment_->Handle(),
           "SQLAllocHandle(DBC)");
 }
 
 Connection::~Connection()
 {
     Disconnect();
-    if (dbc_)
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
 }
 
 void Connection::Connect(const std::string& connectionString)
@@ -50,13 +41,12 @@ bool Connection::Connect(const std::string& connectionString, Prompt prompt, SQL
                                                                  : SQL_DRIVER_NOPROMPT;
     std::string completed(4096, '\0');
     SQLSMALLINT length = 0;
-    const SQLRETURN rc =
-        SQLDriverConnect(dbc_, window, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
-                         SQL_NTS, reinterpret_cast<SQLCHAR*>(completed.data()), SQLSMALLINT(completed.size()),
-                         &length, completion);
+    const SQLRETURN rc = SQLDriverConnect(
+        dbc_.get(), window, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())), SQL_NTS,
+        reinterpret_cast<SQLCHAR*>(completed.data()), SQLSMALLINT(completed.size()), &length, completion);
     if (rc == SQL_NO_DATA)
         return false;  // the user cancelled the driver's dialog
-    Check(rc, SQL_HANDLE_DBC, dbc_, "SQLDriverConnect");
+    Check(rc, SQL_HANDLE_DBC, dbc_.get(), "SQLDriverConnect");
     connected_ = true;
     completed_ = completed.c_str();  // the driver terminates it, cut to the buffer when longer
     return true;
@@ -65,7 +55,7 @@ bool Connection::Connect(const std::string& connectionString, Prompt prompt, SQL
 void Connection::Disconnect()
 {
     if (connected_) {
-        SQLDisconnect(dbc_);
+        SQLDisconnect(dbc_.get());
         connected_ = false;
         completed_.clear();
     }
@@ -73,7 +63,7 @@ void Connection::Disconnect()
 
 void Connection::SetAttribute(SQLINTEGER attribute, SQLULEN value)
 {
-    Check(SQLSetConnectAttr(dbc_, attribute, reinterpret_cast<SQLPOINTER>(value), 0), SQL_HANDLE_DBC, dbc_,
+    Check(SQLSetConnectAttr(dbc_.get(), attribute, reinterpret_cast<SQLPOINTER>(value), 0), SQL_HANDLE_DBC, dbc_.get(),
           "SQLSetConnectAttr");
 }
 
@@ -81,12 +71,12 @@ std::string Connection::InfoText(SQLUSMALLINT infoType)
 {
     std::string text(256, '\0');
     SQLSMALLINT length = 0;
-    Check(SQLGetInfo(dbc_, infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC, dbc_,
+    Check(SQLGetInfo(dbc_.get(), infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC, dbc_.get(),
           "SQLGetInfo");
     if (length >= SQLSMALLINT(text.size())) {
         text.assign(size_t(length) + 1, '\0');
-        Check(SQLGetInfo(dbc_, infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC, dbc_,
-              "SQLGetInfo");
+        Check(SQLGetInfo(dbc_.get(), infoType, text.data(), SQLSMALLINT(text.size()), &length), SQL_HANDLE_DBC,
+              dbc_.get(), "SQLGetInfo");
     }
     return text.c_str();
 }
@@ -104,6 +94,73 @@ std::string ConnectionStringValue(const std::string& value)
             braced += '}';
     }
     return braced + "}";
+}
+
+namespace {
+
+bool IsPasswordKey(std::string key)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!key.empty() && blank(key.back()))
+        key.pop_back();
+    size_t start = 0;
+    while (start < key.size() && blank(key[start]))
+        ++start;
+    key.erase(0, start);
+    for (char& c : key)
+        c = char(toupper(static_cast<unsigned char>(c)));
+    return key == "PWD" || key == "PASSWORD";
+}
+
+}  // namespace
+
+std::string MaskConnectionStringPasswords(const std::string& connectionString)
+{
+    std::string out;
+    size_t i = 0;
+    const size_t n = connectionString.size();
+    while (i < n) {
+        const size_t equals = connectionString.find_first_of("=;", i);
+        if (equals == std::string::npos || connectionString[equals] == ';') {
+            // An attribute without a value: kept as it is.
+            const size_t end = equals == std::string::npos ? n : equals + 1;
+            out.append(connectionString, i, end - i);
+            i = end;
+            continue;
+        }
+        const std::string key = connectionString.substr(i, equals - i);
+        // The value: braced (a "}}" inside stands for one brace) or up to the
+        // next semicolon.
+        size_t end = equals + 1;
+        while (end < n && connectionString[end] == ' ')
+            ++end;
+        if (end < n && connectionString[end] == '{') {
+            ++end;
+            while (end < n) {
+                if (connectionString[end] == '}') {
+                    if (end + 1 < n && connectionString[end + 1] == '}') {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+        }
+        end = connectionString.find(';', end);
+        if (end == std::string::npos)
+            end = n;
+        out += key + "=";
+        if (IsPasswordKey(key))
+            out += "****";
+        else
+            out.append(connectionString, equals + 1, end - equals - 1);
+        if (end < n)
+            out += ';';
+        i = end + 1;
+    }
+    return out;
 }
 
 }  // namespace platform::odbc

@@ -3,24 +3,32 @@
 #pragma once
 
 #include "odbc/Diagnostics.h"
+#include "win/Handles.h"
 
 #include <memory>
 #include <string>
 
 namespace platform::odbc {
 
+// Owners of the ODBC handles, each freed with SQLFreeHandle of its type.
+template <SQLSMALLINT Type>
+void FreeOdbcHandle(SQLHANDLE handle)
+{
+    SQLFreeHandle(Type, handle);
+}
+using EnvironmentHandle = win::UniqueAny<SQLHENV, &FreeOdbcHandle<SQL_HANDLE_ENV>>;
+using ConnectionHandle = win::UniqueAny<SQLHDBC, &FreeOdbcHandle<SQL_HANDLE_DBC>>;
+using StatementHandle = win::UniqueAny<SQLHSTMT, &FreeOdbcHandle<SQL_HANDLE_STMT>>;
+
 // An ODBC 3 environment handle.
 class Environment {
 public:
     Environment();
-    ~Environment();
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
 
-    SQLHENV Handle() const { return env_; }
+    SQLHENV Handle() const { return env_.get(); }
 
 private:
-    SQLHENV env_ = SQL_NULL_HENV;
+    EnvironmentHandle env_;
 };
 
 class Connection {
@@ -53,11 +61,11 @@ public:
     // SQLGetInfo of a text item of the connected data source.
     std::string InfoText(SQLUSMALLINT infoType);
 
-    SQLHDBC Handle() const { return dbc_; }
+    SQLHDBC Handle() const { return dbc_.get(); }
 
 private:
     std::shared_ptr<Environment> environment_;
-    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    ConnectionHandle dbc_;
     bool connected_ = false;
     std::string completed_;
 };
@@ -65,5 +73,10 @@ private:
 // One value of an ODBC connection string: braced when it holds characters
 // that would end or change the attribute ({, }, ;, = or blanks at its ends).
 std::string ConnectionStringValue(const std::string& value);
+
+// The connection string with the value of every password attribute (PWD or
+// PASSWORD, in any letter case) replaced by "****", so that it can be shown
+// or logged; everything else stays as it was.
+std::string MaskConnectionStringPasswords(const std::string& connectionString);
 
 }  // namespace platform::odbc

@@ -3,6 +3,11 @@
 namespace platform::odbc {
 namespace {
 
+int32_t FirstNativeError(const std::vector<Diagnostic>& diagnostics)
+{
+    return diagnostics.empty() ? 0 : diagnostics.front().nativeError;
+}
+
 std::string FirstMessage(const std::string& call, const std::vector<Diagnostic>& diagnostics)
 {
     if (diagnostics.empty() || diagnostics.front().message.empty())
@@ -38,16 +43,9 @@ std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle
 }
 
 Error::Error(const std::string& call, std::vector<Diagnostic> diagnostics, SQLRETURN returnCode)
-    : std::runtime_error(FirstMessage(call, diagnostics)),
-      call_(call),
-      diagnostics_(std::move(diagnostics)),
-      returnCode_(returnCode)
+    : platform::Error(FirstNativeError(diagnostics), FirstMessage(call, diagnostics)), call_(call),
+      diagnostics_(std::move(diagnostics)), returnCode_(returnCode)
 {
-}
-
-int32_t Error::NativeError() const
-{
-    return diagnostics_.empty() ? 0 : diagnostics_.front().nativeError;
 }
 
 std::string Error::SqlState() const

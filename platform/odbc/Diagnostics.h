@@ -6,6 +6,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "error/Error.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -23,8 +25,9 @@ struct Diagnostic {
 std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 
 // A failed ODBC call. what() is the first record's message (or the call's
-// name when the driver left none).
-class Error : public std::runtime_error {
+// name when the driver left none); Code() is its native error (0 when the
+// driver left no record).
+class Error : public platform::Error {
 public:
     Error(const std::string& call, std::vector<Diagnostic> diagnostics, SQLRETURN returnCode = SQL_ERROR);
 
@@ -33,7 +36,7 @@ public:
     SQLRETURN ReturnCode() const { return returnCode_; }
     const std::vector<Diagnostic>& Diagnostics() const { return diagnostics_; }
     // Of the first record; 0 and "" when there is none.
-    int32_t NativeError() const;
+    int32_t NativeError() const { return int32_t(Code()); }
     std::string SqlState() const;
 
 private:

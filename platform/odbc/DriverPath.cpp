@@ -1,10 +1,11 @@
 #include "odbc/DriverPath.h"
 
+#include "win/Handles.h"
+#include "win/WideText.h"
+
 #include <windows.h>
 
-#include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace platform::odbc {
 namespace {
@@ -20,10 +21,6 @@ UnixFileName WineUnixFileName()
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
 }
 
-struct HeapText {
-    void operator()(char* p) const { HeapFree(GetProcessHeap(), 0, p); }
-};
-
 }  // namespace
 
 std::string DriverFilePath(const std::string& windowsPath)
@@ -31,10 +28,8 @@ std::string DriverFilePath(const std::string& windowsPath)
     const UnixFileName toUnix = WineUnixFileName();
     if (!toUnix)
         return windowsPath;
-    const int n = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
-    std::vector<WCHAR> wide(size_t(n > 0 ? n : 1));
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), n);
-    std::unique_ptr<char, HeapText> unixPath(toUnix(wide.data()));
+    const std::wstring wide = win::WideFromAnsi(windowsPath);
+    const win::ProcessHeapMemory<char> unixPath(toUnix(wide.c_str()));
     if (!unixPath)
         throw std::runtime_error("no Unix path for '" + windowsPath + "'");
     return unixPath.get();

@@ -75,58 +75,53 @@ std::optional<Timestamp> ParseTimestamp(const std::string& text)
 
 Statement::Statement(Connection& connection)
 {
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_), SQL_HANDLE_DBC, connection.Handle(),
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), stmt_.put()), SQL_HANDLE_DBC, connection.Handle(),
           "SQLAllocHandle(STMT)");
-}
-
-Statement::~Statement()
-{
-    if (stmt_)
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
 }
 
 void Statement::SetAttribute(SQLINTEGER attribute, SQLULEN value)
 {
-    Check(SQLSetStmtAttr(stmt_, attribute, reinterpret_cast<SQLPOINTER>(value), 0), SQL_HANDLE_STMT, stmt_,
+    Check(SQLSetStmtAttr(stmt_.get(), attribute, reinterpret_cast<SQLPOINTER>(value), 0), SQL_HANDLE_STMT, stmt_.get(),
           "SQLSetStmtAttr");
 }
 
 void Statement::BindInteger(int number, Direction direction, SQLINTEGER* value, SQLLEN* indicator)
 {
-    Check(SQLBindParameter(stmt_, SQLUSMALLINT(number), SQLSMALLINT(direction), SQL_C_LONG, SQL_INTEGER, 0, 0, value,
-                           0, indicator),
-          SQL_HANDLE_STMT, stmt_, "SQLBindParameter");
+    Check(SQLBindParameter(stmt_.get(), SQLUSMALLINT(number), SQLSMALLINT(direction), SQL_C_LONG, SQL_INTEGER, 0, 0,
+                           value, 0, indicator),
+          SQL_HANDLE_STMT, stmt_.get(), "SQLBindParameter");
 }
 
 void Statement::BindText(int number, Direction direction, char* buffer, SQLLEN bufferLength, SQLLEN* indicator,
                          SQLULEN columnSize, SQLSMALLINT sqlType)
 {
-    Check(SQLBindParameter(stmt_, SQLUSMALLINT(number), SQLSMALLINT(direction), SQL_C_CHAR, sqlType, columnSize, 0,
-                           buffer, bufferLength, indicator),
-          SQL_HANDLE_STMT, stmt_, "SQLBindParameter");
+    Check(SQLBindParameter(stmt_.get(), SQLUSMALLINT(number), SQLSMALLINT(direction), SQL_C_CHAR, sqlType, columnSize,
+                           0, buffer, bufferLength, indicator),
+          SQL_HANDLE_STMT, stmt_.get(), "SQLBindParameter");
 }
 
 SQLRETURN Statement::ExecDirect(const std::string& sql)
 {
-    const SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    const SQLRETURN rc =
+        SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
     if (rc != SQL_NO_DATA)
-        Check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
+        Check(rc, SQL_HANDLE_STMT, stmt_.get(), "SQLExecDirect");
     return rc;
 }
 
 bool Statement::MoreResults()
 {
-    const SQLRETURN rc = SQLMoreResults(stmt_);
+    const SQLRETURN rc = SQLMoreResults(stmt_.get());
     if (rc == SQL_NO_DATA)
         return false;
-    Check(rc, SQL_HANDLE_STMT, stmt_, "SQLMoreResults");
+    Check(rc, SQL_HANDLE_STMT, stmt_.get(), "SQLMoreResults");
     return true;
 }
 
 int Statement::ColumnCount()
 {
     SQLSMALLINT count = 0;
-    Check(SQLNumResultCols(stmt_, &count), SQL_HANDLE_STMT, stmt_, "SQLNumResultCols");
+    Check(SQLNumResultCols(stmt_.get(), &count), SQL_HANDLE_STMT, stmt_.get(), "SQLNumResultCols");
     return count;
 }
 
@@ -135,9 +130,9 @@ ColumnInfo Statement::DescribeColumn(int column)
     ColumnInfo info;
     SQLCHAR name[256] = {};
     SQLSMALLINT nameLength = 0, nullable = SQL_NULLABLE_UNKNOWN;
-    Check(SQLDescribeCol(stmt_, SQLUSMALLINT(column), name, sizeof name, &nameLength, &info.sqlType, &info.size,
+    Check(SQLDescribeCol(stmt_.get(), SQLUSMALLINT(column), name, sizeof name, &nameLength, &info.sqlType, &info.size,
                          &info.decimalDigits, &nullable),
-          SQL_HANDLE_STMT, stmt_, "SQLDescribeCol");
+          SQL_HANDLE_STMT, stmt_.get(), "SQLDescribeCol");
     info.name = reinterpret_cast<const char*>(name);
     info.nullable = nullable != SQL_NO_NULLS;
     return info;
@@ -146,16 +141,16 @@ ColumnInfo Statement::DescribeColumn(int column)
 int64_t Statement::RowCount()
 {
     SQLLEN count = -1;
-    Check(SQLRowCount(stmt_, &count), SQL_HANDLE_STMT, stmt_, "SQLRowCount");
+    Check(SQLRowCount(stmt_.get(), &count), SQL_HANDLE_STMT, stmt_.get(), "SQLRowCount");
     return count;
 }
 
 bool Statement::Fetch()
 {
-    const SQLRETURN rc = SQLFetch(stmt_);
+    const SQLRETURN rc = SQLFetch(stmt_.get());
     if (rc == SQL_NO_DATA)
         return false;
-    Check(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
+    Check(rc, SQL_HANDLE_STMT, stmt_.get(), "SQLFetch");
     return true;
 }
 
@@ -165,10 +160,11 @@ std::optional<std::string> Statement::GetText(int column)
     char buffer[1024];
     for (;;) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        const SQLRETURN rc =
+            SQLGetData(stmt_.get(), SQLUSMALLINT(column), SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA)
             break;  // the whole value was read in earlier chunks
-        Check(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData");
+        Check(rc, SQL_HANDLE_STMT, stmt_.get(), "SQLGetData");
         if (indicator == SQL_NULL_DATA)
             return std::nullopt;
         // A chunk that did not fit is cut and terminated: the driver says
@@ -186,8 +182,8 @@ std::optional<int64_t> Statement::GetInteger(int column)
 {
     SQLBIGINT value = 0;
     SQLLEN indicator = 0;
-    Check(SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_SBIGINT, &value, sizeof value, &indicator),
-          SQL_HANDLE_STMT, stmt_, "SQLGetData");
+    Check(SQLGetData(stmt_.get(), SQLUSMALLINT(column), SQL_C_SBIGINT, &value, sizeof value, &indicator),
+          SQL_HANDLE_STMT, stmt_.get(), "SQLGetData");
     if (indicator == SQL_NULL_DATA)
         return std::nullopt;
     return int64_t(value);
@@ -197,8 +193,8 @@ std::optional<double> Statement::GetReal(int column)
 {
     double value = 0;
     SQLLEN indicator = 0;
-    Check(SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_DOUBLE, &value, sizeof value, &indicator), SQL_HANDLE_STMT,
-          stmt_, "SQLGetData");
+    Check(SQLGetData(stmt_.get(), SQLUSMALLINT(column), SQL_C_DOUBLE, &value, sizeof value, &indicator),
+          SQL_HANDLE_STMT, stmt_.get(), "SQLGetData");
     if (indicator == SQL_NULL_DATA)
         return std::nullopt;
     return value;
@@ -208,8 +204,8 @@ std::optional<Timestamp> Statement::GetTimestamp(int column)
 {
     SQL_TIMESTAMP_STRUCT value{};
     SQLLEN indicator = 0;
-    Check(SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_TYPE_TIMESTAMP, &value, sizeof value, &indicator),
-          SQL_HANDLE_STMT, stmt_, "SQLGetData");
+    Check(SQLGetData(stmt_.get(), SQLUSMALLINT(column), SQL_C_TYPE_TIMESTAMP, &value, sizeof value, &indicator),
+          SQL_HANDLE_STMT, stmt_.get(), "SQLGetData");
     if (indicator == SQL_NULL_DATA)
         return std::nullopt;
     return Timestamp{value.year, value.month, value.day, value.hour, value.minute, value.second, value.fraction};
@@ -221,10 +217,11 @@ std::optional<std::string> Statement::GetBinary(int column)
     char buffer[4096];
     for (;;) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_BINARY, buffer, sizeof buffer, &indicator);
+        const SQLRETURN rc =
+            SQLGetData(stmt_.get(), SQLUSMALLINT(column), SQL_C_BINARY, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA)
             break;  // the whole value was read in earlier chunks
-        Check(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData");
+        Check(rc, SQL_HANDLE_STMT, stmt_.get(), "SQLGetData");
         if (indicator == SQL_NULL_DATA)
             return std::nullopt;
         // Binary chunks have no terminator: a full buffer with more to come
@@ -240,7 +237,7 @@ std::optional<std::string> Statement::GetBinary(int column)
 
 void Statement::CloseCursor()
 {
-    SQLFreeStmt(stmt_, SQL_CLOSE);
+    SQLFreeStmt(stmt_.get(), SQL_CLOSE);
 }
 
 }  // namespace platform::odbc

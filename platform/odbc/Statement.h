@@ -36,7 +36,6 @@ std::optional<Timestamp> ParseTimestamp(const std::string& text);
 class Statement {
 public:
     explicit Statement(Connection& connection);
-    ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -89,10 +88,10 @@ public:
     // Ends the current result so the statement can run again.
     void CloseCursor();
 
-    SQLHSTMT Handle() const { return stmt_; }
+    SQLHSTMT Handle() const { return stmt_.get(); }
 
 private:
-    SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    StatementHandle stmt_;
 };
 
 }  // namespace platform::odbc

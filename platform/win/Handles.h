@@ -51,37 +51,44 @@ private:
     H h_ = Traits::Invalid();
 };
 
-struct FileHandleTraits {
-    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE h) { CloseHandle(h); }
-};
-struct FindHandleTraits {
-    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE h) { FindClose(h); }
-};
-struct RegKeyTraits {
-    static HKEY Invalid() { return nullptr; }
-    static void Close(HKEY h) { RegCloseKey(h); }
-};
-struct LocalMemoryTraits {
-    static BYTE* Invalid() { return nullptr; }
-    static void Close(BYTE* p) { LocalFree(p); }
-};
-struct MemoryDCTraits {
-    static HDC Invalid() { return nullptr; }
-    static void Close(HDC h) { DeleteDC(h); }
-};
-struct GdiObjectTraits {
-    static HGDIOBJ Invalid() { return nullptr; }
-    static void Close(HGDIOBJ h) { DeleteObject(h); }
+// The traits of a handle closed by one function: Close(h) frees it, Invalid
+// is the value that means none.
+template <typename T, auto CloseFunction, T None>
+struct CloseFunctionTraits {
+    static constexpr T Invalid() { return None; }
+    static void Close(T h) { CloseFunction(h); }
 };
 
-using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;    // CreateFile
-using FindHandle = UniqueHandle<HANDLE, FindHandleTraits>;    // FindFirstFile
-using RegKey = UniqueHandle<HKEY, RegKeyTraits>;              // RegOpenKeyEx, RegCreateKeyEx
-using LocalMemory = UniqueHandle<BYTE*, LocalMemoryTraits>;   // LocalAlloc
-using MemoryDC = UniqueHandle<HDC, MemoryDCTraits>;           // CreateCompatibleDC
-using GdiObject = UniqueHandle<HGDIOBJ, GdiObjectTraits>;     // bitmaps, pens, brushes
+// The one-line form of an owner: UniqueAny<LDAPMessage*, &ldap_msgfree> owns
+// a pointer that ldap_msgfree frees; null means none unless a third argument
+// names another value.
+template <typename T, auto CloseFunction, T None = T{}>
+using UniqueAny = UniqueHandle<T, CloseFunctionTraits<T, CloseFunction, None>>;
+
+// INVALID_HANDLE_VALUE is not a constant expression, so the kernel handles
+// that use it to mean none have traits of their own.
+template <auto CloseFunction>
+struct InvalidHandleValueTraits {
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { CloseFunction(h); }
+};
+
+using FileHandle = UniqueHandle<HANDLE, InvalidHandleValueTraits<&CloseHandle>>;  // CreateFile
+using FindHandle = UniqueHandle<HANDLE, InvalidHandleValueTraits<&FindClose>>;    // FindFirstFile
+using RegKey = UniqueAny<HKEY, &RegCloseKey>;                                     // RegOpenKeyEx, RegCreateKeyEx
+using LocalMemory = UniqueAny<BYTE*, &LocalFree>;                                 // LocalAlloc
+using LocalText = UniqueAny<char*, &LocalFree>;                                   // FormatMessage's texts
+using MemoryDC = UniqueAny<HDC, &DeleteDC>;                                       // CreateCompatibleDC
+using GdiObject = UniqueAny<HGDIOBJ, &DeleteObject>;                              // bitmaps, pens, brushes, fonts
+
+// Memory of the process heap (HeapAlloc(GetProcessHeap(), ...)), as wine's
+// path conversions hand it out.
+inline void FreeProcessHeapMemory(void* memory)
+{
+    HeapFree(GetProcessHeap(), 0, memory);
+}
+template <typename T>
+using ProcessHeapMemory = UniqueAny<T*, &FreeProcessHeapMemory>;
 
 // Selects an object into a device context and selects the previous one back.
 class ScopedSelection {

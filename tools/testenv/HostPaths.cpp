@@ -1,10 +1,12 @@
 #include "testenv/HostPaths.h"
 
+#include "win/Handles.h"
+#include "win/WideText.h"
+
 #include <windows.h>
 
 #include <cstdlib>
 #include <stdexcept>
-#include <vector>
 
 namespace testenv {
 
@@ -31,14 +33,10 @@ std::string WindowsPathOfHostPath(const std::string& hostPath)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
     if (!toDos)
         throw std::runtime_error("kernel32 has no wine_get_dos_file_name");
-    WCHAR* wide = toDos(hostPath.c_str());
+    const platform::win::ProcessHeapMemory<WCHAR> wide(toDos(hostPath.c_str()));
     if (!wide)
         throw std::runtime_error("no Windows path for " + hostPath);
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::vector<char> narrow(n > 0 ? n : 1);
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), n, nullptr, nullptr);
-    HeapFree(GetProcessHeap(), 0, wide);
-    return narrow.data();
+    return platform::win::AnsiFromWide(wide.get());
 }
 
 }  // namespace testenv

@@ -25,16 +25,23 @@ std::string ParentOf(const std::string& path)
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-}  // namespace
-
-TestFolder::TestFolder()
+std::string TemporaryFolder()
 {
-    static std::atomic<unsigned> counter{0};
     char temp[MAX_PATH];
     const DWORD n = GetTempPathA(MAX_PATH, temp);
     if (n == 0 || n >= MAX_PATH)
         throw std::runtime_error(LastErrorText("GetTempPath failed"));
-    std::string base(temp);
+    return temp;
+}
+
+}  // namespace
+
+TestFolder::TestFolder() : TestFolder(TemporaryFolder()) {}
+
+TestFolder::TestFolder(const std::string& parent)
+{
+    static std::atomic<unsigned> counter{0};
+    std::string base(parent);
     while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
         base.pop_back();
     for (int attempt = 0; attempt < 1000; ++attempt) {

@@ -10,6 +10,8 @@ class TestFolder {
 public:
     // Creates a new, empty folder below the temporary folder.
     TestFolder();
+    // Creates a new, empty folder below parent (a folder that exists).
+    explicit TestFolder(const std::string& parent);
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;

@@ -1,5 +1,6 @@
 #include "com/Automation.h"
 #include "com/DateTime.h"
+#include "win/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(DateTime, DefaultTextLeavesOutTheZeroDayAndMidnight)
         const double fraction = double(d.SerialSeconds() - d.DatePart().SerialSeconds()) / 86400;
         BSTR text = nullptr;
         ASSERT_EQ(VarBstrFromDate(day < 0 ? day - fraction : day + fraction, LOCALE_USER_DEFAULT, 0, &text), S_OK);
-        EXPECT_EQ(d.ToDefaultText(), platform::com::AnsiFromWide(text)) << d.SerialSeconds();
+        EXPECT_EQ(d.ToDefaultText(), platform::win::AnsiFromWide(text)) << d.SerialSeconds();
         SysFreeString(text);
     }
 }

@@ -6,6 +6,7 @@
 #include "mail/tests/MailTestSupport.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
+#include "mail/MailError.h"
 #include "testenv/TestFolder.h"
 
 using namespace platform::mail;

@@ -8,6 +8,7 @@
 #include "mail/CdoMessage.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
+#include "mail/MailObjectFactory.h"
 #include "mail/MapiSession.h"
 #include "mail/MimeParser.h"
 #include "mail/NewMail.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "mail/tests/MailTestSupport.h"
+#include "mail/MailError.h"
 #include "mail/MapiSession.h"
 #include "mail/MimeParser.h"
 #include "testenv/HostPaths.h"

@@ -6,6 +6,7 @@
 
 #include "mail/tests/MailTestSupport.h"
 #include "mail/HtmlText.h"
+#include "mail/MailError.h"
 #include "mail/MimeParser.h"
 #include "mail/NewMail.h"
 #include "testenv/TestFolder.h"

@@ -10,6 +10,7 @@
 
 #include "mail/tests/MailTestSupport.h"
 #include "mail/CdoMessage.h"
+#include "mail/MailError.h"
 #include "mail/MimeParser.h"
 #include "mail/SmtpClient.h"
 #include "testenv/TestFolder.h"

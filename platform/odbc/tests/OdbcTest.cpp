@@ -213,3 +213,24 @@ TEST(OdbcTimestamp, ParsesTheDriversTextForms)
     for (const auto& c : cases)
         EXPECT_EQ(ParseTimestamp(c.text), c.parsed) << c.text;
 }
+
+TEST(ConnectionString, PasswordsAreMaskedAndNothingElseChanges)
+{
+    struct Case {
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"DSN=Vexam", "DSN=Vexam"},
+        {"DSN=Vexam;UID=sa;PWD=secret", "DSN=Vexam;UID=sa;PWD=****"},
+        {"DSN=Vexam;pwd=secret;Database=d;", "DSN=Vexam;pwd=****;Database=d;"},
+        {"DSN=Vexam; Password = s3;UID=u", "DSN=Vexam; Password =****;UID=u"},
+        {"DSN=Vexam;PWD={se;c}}ret};UID=u", "DSN=Vexam;PWD=****;UID=u"},
+        {"DSN=Vexam;PWD=", "DSN=Vexam;PWD=****"},
+        {"DSN=Vexam;PWDX=keep;XPWD=keep", "DSN=Vexam;PWDX=keep;XPWD=keep"},
+        {"DSN=Vexam;;Trusted", "DSN=Vexam;;Trusted"},
+        {"Driver={SQL Server};PWD=a=b", "Driver={SQL Server};PWD=****"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaskConnectionStringPasswords(c.text), c.masked) << c.text;
+}

@@ -196,26 +196,21 @@ TEST_F(OpenDatabase, QueryTimeOutEndsALongStatement)
 
 // The stored procedures of the asset database are PL/pgSQL functions with
 // OUT parameters, called through the ODBC call escape on the database's
-// connection with bound integer parameters.
+// connection; the call owns its parameters.
 TEST_F(OpenDatabase, ProcedureCallFillsTheOutputParameters)
 {
     db.ExecuteSQL("CREATE OR REPLACE FUNCTION twice(a integer, OUT rc integer, OUT b integer) AS $$ "
                   "BEGIN rc := 0; b := a * 2; END $$ LANGUAGE plpgsql");
     struct Case {
-        SQLINTEGER in, out;
+        int in, out;
     };
     const Case cases[] = {{21, 42}, {0, 0}, {-7, -14}, {1000000000, 2000000000}};
     for (const auto& c : cases) {
-        platform::odbc::Statement call(db.OdbcConnection());
-        SQLINTEGER rc = -1, in = c.in, out = -1;
-        call.BindInteger(1, platform::odbc::Statement::Direction::Output, &rc);
-        call.BindInteger(2, platform::odbc::Statement::Direction::Input, &in);
-        call.BindInteger(3, platform::odbc::Statement::Direction::Output, &out);
-        call.ExecDirect("{?=call twice(?,?)}");
-        while (call.MoreResults()) {
-        }
-        EXPECT_EQ(rc, 0) << c.in;
-        EXPECT_EQ(out, c.out) << c.in;
+        platform::odbc::Call call(db.OdbcConnection(), "{?=call twice(?,?)}");
+        call.ReturnValue().In(c.in).Out<int>();
+        db.RunCall(call);
+        EXPECT_EQ(call.Return(), 0) << c.in;
+        EXPECT_EQ(call.Output<int>(3), c.out) << c.in;
     }
 }
 
@@ -230,22 +225,20 @@ TEST_F(OpenDatabase, InsertProcedureWithLiteralArgumentsReturnsTheNewId)
     // Literals that hold a question mark and doubled quotes are no markers.
     const char* call1 = "{?=call ins_row('INS_T','_KEY,_VAL','''Why?'',''it''''s''',?)}";
     const char* call2 = "{?=call ins_row('INS_T','_KEY,_VAL','''second'',NULL',?)}";
-    SQLINTEGER ids[2] = {};
+    std::optional<int> ids[2];
     const char* calls[2] = {call1, call2};
     for (int i = 0; i < 2; ++i) {
-        platform::odbc::Statement call(db.OdbcConnection());
-        SQLINTEGER rc = -1;
-        call.BindInteger(1, platform::odbc::Statement::Direction::Output, &rc);
-        call.BindInteger(2, platform::odbc::Statement::Direction::Output, &ids[i]);
-        call.ExecDirect(calls[i]);
-        while (call.MoreResults()) {
-        }
-        EXPECT_EQ(rc, 0);
+        platform::odbc::Call call(db.OdbcConnection(), calls[i]);
+        call.ReturnValue().Out<int>();
+        db.RunCall(call);
+        EXPECT_EQ(call.Return(), 0);
+        ids[i] = call.Output<int>(2);
     }
-    EXPECT_GT(ids[0], 0);
-    EXPECT_EQ(ids[1], ids[0] + 1);
+    ASSERT_TRUE(ids[0] && ids[1]);
+    EXPECT_GT(*ids[0], 0);
+    EXPECT_EQ(*ids[1], *ids[0] + 1);
     CString sql;
-    sql.Format("SELECT _VAL FROM INS_T WHERE _KEY = 'Why?' AND _ID = %ld", long(ids[0]));
+    sql.Format("SELECT _VAL FROM INS_T WHERE _KEY = 'Why?' AND _ID = %d", *ids[0]);
     EXPECT_EQ(Scalar(sql), "it's");
 }
 
@@ -256,25 +249,19 @@ TEST_F(OpenDatabase, ProcedureOutputTextAndFailure)
     db.ExecuteSQL("CREATE OR REPLACE FUNCTION refuse(OUT rc integer) AS $$ "
                   "BEGIN RAISE EXCEPTION 'refused here'; END $$ LANGUAGE plpgsql");
     {
-        platform::odbc::Statement call(db.OdbcConnection());
-        char path[261] = "unchanged";
-        SQLLEN length = 0;
-        call.BindText(1, platform::odbc::Statement::Direction::Output, path, sizeof path, &length, 260);
-        call.ExecDirect("{call data_path(?)}");
-        EXPECT_STREQ(path, "C:\\Data\\Vexam");
-        EXPECT_EQ(length, SQLLEN(strlen("C:\\Data\\Vexam")));
+        platform::odbc::Call call(db.OdbcConnection(), "{call data_path(?)}");
+        call.Out<std::string>(260);
+        db.RunCall(call);
+        EXPECT_EQ(call.Output<std::string>(1), "C:\\Data\\Vexam");
     }
-    platform::odbc::Statement call(db.OdbcConnection());
-    SQLINTEGER rc = 0;
-    call.BindInteger(1, platform::odbc::Statement::Direction::Output, &rc);
-    try {
-        call.ExecDirect("{?=call refuse}");
-        FAIL() << "no error";
-    } catch (const platform::odbc::Error& e) {
-        EXPECT_EQ(e.ReturnCode(), SQL_ERROR);
-        EXPECT_EQ(e.SqlState(), "P0001");
-        EXPECT_NE(std::string(e.what()).find("refused here"), std::string::npos) << e.what();
-    }
+    platform::odbc::Call call(db.OdbcConnection(), "{?=call refuse}");
+    call.ReturnValue();
+    ExpectDBException([&] { db.RunCall(call); },
+                      [](const CDBException& e) {
+                          EXPECT_EQ(e.m_nRetCode, SQL_ERROR);
+                          EXPECT_EQ(e.m_strStateNativeOrigin.Left(11), "State:P0001") << e.m_strStateNativeOrigin;
+                          EXPECT_TRUE(Contains(e.m_strError, "refused here")) << e.m_strError;
+                      });
 }
 
 // What a statement returned, for callers that tell the successes apart.

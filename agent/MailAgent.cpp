@@ -1,12 +1,9 @@
-// The installation check: config.xml names the helpdesk database, the check
-// opens it as the new HelpdeskConnection and looks for the queue folder (and
-// the CDO drop folder when mail comes in through one). Also the date literal
-// of the connected dialect.
 #include "agent/MailAgent.h"
 
+#include "agent/Files.h"
+#include "agent/Text.h"
 #include "com/XmlDocument.h"
-
-#include <cstdio>
+#include "win/ExecutablePath.h"
 
 namespace agent {
 namespace {
@@ -17,8 +14,8 @@ namespace {
 std::string ConnectionTextValue(const std::string& value)
 {
     const bool plain = value.find(';') == std::string::npos &&
-                       (value.empty() || (value.front() != '"' && value.front() != '\'' && value.front() != ' ' &&
-                                          value.back() != ' '));
+                       (value.empty() ||
+                        (value.front() != '"' && value.front() != '\'' && value.front() != ' ' && value.back() != ' '));
     if (plain)
         return value;
     return "\"" + ReplaceText(value, "\"", std::string("\"\"")) + "\"";
@@ -32,10 +29,38 @@ std::string EndOf(const std::string& text, size_t n)
 }  // namespace
 
 MailAgent::MailAgent(Clock& clock, ConnectionFactory createConnection, std::string programFolder)
-    : clock_(clock), createConnection_(std::move(createConnection)), programFolder_(std::move(programFolder))
+    : clock_(clock), programFolder_(std::move(programFolder)), database_(std::move(createConnection))
 {
 }
 
+std::string MailAgent::SettingsFilePath() const
+{
+    return programFolder_ + "\\" + kSettingsFileName;
+}
+
+bool MailAgent::LoadAgentSettings()
+{
+    AgentSettings read;
+    const bool ok = ReadAgentSettingsFile(SettingsFilePath(), read);
+    InstallFolder = read.installFolder;
+    PollInterval = read.pollInterval;
+    WriteLog = read.writeLog;
+    return ok;
+}
+
+bool MailAgent::SaveAgentSettings() const
+{
+    return WriteAgentSettingsFile(SettingsFilePath(), AgentSettings{InstallFolder, PollInterval, WriteLog});
+}
+
+void MailAgent::LoadSettings()
+{
+    HelpdeskSettings = database_.ReadSettings();
+}
+
+// The installation check: config.xml names the helpdesk database, the check
+// opens it as the new HelpdeskConnection and looks for the queue folder (and
+// the CDO drop folder when mail comes in through one).
 int16_t MailAgent::ValidateInstallation(const std::string& folder)
 {
     int16_t code = 0;
@@ -59,12 +84,12 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
                 if (LowerText(EndOf(text, 4)) == ".mdb") {
                     JetDatabasePath = text;
                     SqlServerName.clear();
-                    dialect_ = Dialect::Jet;
+                    database_.SetDialect(platform::ado::SqlDialect::Jet);
                     code = 10000;
                 } else {
                     SqlServerName = text;
                     JetDatabasePath.clear();
-                    dialect_ = Dialect::SqlServer;
+                    database_.SetDialect(platform::ado::SqlDialect::SqlServer);
                     code = 20000;
                 }
             } else if (name == "appdb") {
@@ -76,7 +101,7 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
             }
         }
 
-        HelpdeskConnection = createConnection_();
+        database_.NewConnection();
         if (code >= 20000) {
             std::string text = "provider=sqloledb;data source=" + ConnectionTextValue(SqlServerName) +
                                ";initial catalog=" + ConnectionTextValue(DatabaseName);
@@ -85,10 +110,10 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
                         ";password=" + ConnectionTextValue(DatabasePassword);
             else
                 text += ";integrated security=SSPI";
-            HelpdeskConnection->Open(text);
+            database_.Open(text);
         } else if (code >= 10000) {
-            HelpdeskConnection->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                     ConnectionTextValue(JetDatabasePath) + ";");
+            database_.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnectionTextValue(JetDatabasePath) +
+                           ";");
         }
         code += 1;
 
@@ -112,40 +137,13 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
     return ValidationCode = code;
 }
 
-std::string MailAgent::SqlDateLiteral(platform::DateTime date) const
+std::string RunningProgramFolder()
 {
-    char buffer[64];
-    switch (dialect_) {
-    case Dialect::SqlServer:
-        std::snprintf(buffer, sizeof buffer, "'%d-%d-%d %d:%d:%d'", date.Year(), date.Month(), date.Day(),
-                      date.Hour(), date.Minute(), date.Second());
-        return buffer;
-    case Dialect::Jet:
-        std::snprintf(buffer, sizeof buffer, "#%d-%d-%d %d:%d:%d#", date.Month(), date.Day(), date.Year(),
-                      date.Hour(), date.Minute(), date.Second());
-        return buffer;
-    case Dialect::None:
-        break;
-    }
-    return {};
-}
-
-platform::ado::Recordset MailAgent::Execute(const std::string& sql)
-{
-    if (!HelpdeskConnection)
-        throw platform::ado::Error(platform::ado::Error::kObjectClosed,
-                                   "Operation is not allowed when the object is closed.");
-    return HelpdeskConnection->Execute(sql);
-}
-
-void MailAgent::LoadSettings()
-{
-    HelpdeskSettingsRecord loaded;
-    for (const SettingKey& key : SettingKeys()) {
-        platform::ado::Recordset rows = Execute(SettingStatement(key));
-        loaded.*key.field = rows.IsEof() ? NullableText() : rows["sys_setting_value"].ToNullableText();
-    }
-    HelpdeskSettings = std::move(loaded);
+    std::string folder = platform::win::ExecutableFolder();
+    if (folder.empty())
+        return ".";
+    folder.pop_back();  // the separator
+    return folder;
 }
 
 }  // namespace agent

@@ -1,0 +1,22 @@
+// What the jobs of a poll work with: the helpdesk database, the agent's
+// clock, the installation folder and the helpdesk's settings as of the
+// latest LoadSettings. The agent hands it out (MailAgent::ForJobs); the
+// jobs read the settings and never change the agent's own values.
+#pragma once
+
+#include "agent/Clock.h"
+#include "agent/HelpdeskDatabase.h"
+#include "agent/HelpdeskSettings.h"
+
+#include <string>
+
+namespace agent {
+
+struct Helpdesk {
+    HelpdeskDatabase& database;
+    Clock& clock;
+    const std::string& installFolder;
+    const HelpdeskSettingsRecord& settings;
+};
+
+}  // namespace agent

@@ -1,0 +1,45 @@
+#include "atl/ClassFactory.h"
+
+namespace platform::atl {
+
+STDMETHODIMP ClassFactory::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) ClassFactory::AddRef()
+{
+    return ULONG(InterlockedIncrement(&refs_));
+}
+
+STDMETHODIMP_(ULONG) ClassFactory::Release()
+{
+    const LONG refs = InterlockedDecrement(&refs_);
+    if (refs == 0)
+        delete this;
+    return ULONG(refs);
+}
+
+STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
+{
+    return create_(outer, iid, object);
+}
+
+STDMETHODIMP ClassFactory::LockServer(BOOL lock)
+{
+    if (lock)
+        Module().Lock();
+    else
+        Module().Unlock();
+    return S_OK;
+}
+
+}  // namespace platform::atl
