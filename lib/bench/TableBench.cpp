@@ -144,8 +144,14 @@ size_t ReadRaw(const std::string& path)
     return file.Read(&bytes[0], static_cast<UINT>(bytes.size()));
 }
 
-DWORD RowsRead(const CTableDatabase& db)
+// Reads the file into a new database (in trace mode with trace) and answers
+// the rows of its one table.
+DWORD ReadRows(const std::string& path, bool trace)
 {
+    CTableDatabase db;
+    if (trace)
+        db.EnableTrace();
+    ReadDatabase(db, path);
     return db.GetTableCount() == 1 ? db.GetTableAt(0)->GetLiveRowCount() : 0;
 }
 
@@ -282,30 +288,17 @@ bool RunSize(Stages& stages, DWORD count, const std::string& folder)
 
     DWORD readRows = 0;
     const double rawReadMs = BestMs([&] { ReadRaw(rawPath); });
-    const double readMs = BestMs([&] {
-        CTableDatabase read;
-        ReadDatabase(read, fullPath);
-        readRows = RowsRead(read);
-    });
+    const double readMs = BestMs([&] { readRows = ReadRows(fullPath, false); });
     stages.read.Add(count, readMs, rawReadMs);
     ok &= bench::Check(readRows == count, "the full-form file read back other rows");
 
     const double writeCompactMs = BestMs([&] { WriteDatabase(compact, compactPath); });
     stages.writeCompact.Add(count, writeCompactMs, rawWriteMs);
-    const double readCompactMs = BestMs([&] {
-        CTableDatabase read;
-        ReadDatabase(read, compactPath);
-        readRows = RowsRead(read);
-    });
+    const double readCompactMs = BestMs([&] { readRows = ReadRows(compactPath, false); });
     stages.readCompact.Add(count, readCompactMs, rawReadMs);
     ok &= bench::Check(readRows == count, "the compact file read back other rows");
 
-    const double readRebuildMs = BestMs([&] {
-        CTableDatabase read;
-        read.EnableTrace();
-        ReadDatabase(read, fullPath);
-        readRows = RowsRead(read);
-    });
+    const double readRebuildMs = BestMs([&] { readRows = ReadRows(fullPath, true); });
     stages.readRebuild.Add(count, readRebuildMs, rawReadMs);
     ok &= bench::Check(readRows == count, "the rebuilding read gave other rows");
 
