@@ -46,6 +46,10 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
         if (!connection->Connect(connect.GetString(), prompt, owner))
             return FALSE;
         m_bUpdatable = !(dwOptions & openReadOnly) && connection->InfoText(SQL_DATA_SOURCE_READ_ONLY) != "Y";
+        SQLUSMALLINT capable = SQL_TC_NONE;
+        m_bTransactions = SQL_SUCCEEDED(SQLGetInfo(connection->Handle(), SQL_TXN_CAPABLE, &capable,
+                                                   sizeof capable, nullptr)) &&
+                          capable != SQL_TC_NONE;
         m_strConnect = CString("ODBC;") + connection->CompletedConnectionString().c_str();
         m_hdbc = connection->Handle();
         m_connection = std::move(connection);
@@ -84,6 +88,43 @@ void CDatabase::Close()
     m_hdbc = SQL_NULL_HDBC;
     m_strConnect.Empty();
     m_bUpdatable = FALSE;
+    m_bTransactions = FALSE;
+}
+
+BOOL CDatabase::BeginTrans()
+{
+    if (!m_connection || !m_bTransactions || m_connection->InTransaction())
+        return FALSE;
+    try {
+        m_connection->BeginTransaction();
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    return TRUE;
+}
+
+BOOL CDatabase::CommitTrans()
+{
+    if (!IsInTransaction())
+        return FALSE;
+    try {
+        m_connection->Commit();
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    return TRUE;
+}
+
+BOOL CDatabase::Rollback()
+{
+    if (!IsInTransaction())
+        return FALSE;
+    try {
+        m_connection->Rollback();
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    return TRUE;
 }
 
 void CDatabase::OnSetOptions(HSTMT hstmt)
