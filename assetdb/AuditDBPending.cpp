@@ -206,17 +206,3 @@ int CAuditDB::FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR fi
     ReportNotBuilt("FindAssetsByFieldValue");
     return 0;
 }
-
-// --------------------------------------------------------------------------
-// Schema upgrades of the two older layouts: moves to AuditDBUpgrades.cpp
-// --------------------------------------------------------------------------
-
-void CAuditDB::UpgradeTo47()
-{
-    ReportNotBuilt("UpgradeTo47");
-}
-
-void CAuditDB::UpgradeTo500()
-{
-    ReportNotBuilt("UpgradeTo500");
-}

@@ -311,10 +311,10 @@ TEST(AuditDBBase, MessagesReportsAndProgress)
 TEST(AuditDBPending, OperationsNotBuiltYetSayItAndAnswerTheirNeutralValue)
 {
     FakeFamilies db;
-    db.UpgradeTo47();
-    db.UpgradeTo500();
+    EXPECT_EQ(db.GetPickListName(1), "");
+    EXPECT_EQ(db.FindPickList("Colours"), 0u);
     ASSERT_EQ(db.messages.list.size(), 2u);
-    EXPECT_EQ(db.messages.list[0].text, "CAuditDB::UpgradeTo47 is not built yet");
+    EXPECT_EQ(db.messages.list[0].text, "CAuditDB::GetPickListName is not built yet");
 }
 
 TEST(IdEncoding, KnowledgeBaseAndDatabaseIdsShareOneSpace)

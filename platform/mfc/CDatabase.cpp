@@ -47,9 +47,9 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
             return FALSE;
         m_bUpdatable = !(dwOptions & openReadOnly) && connection->InfoText(SQL_DATA_SOURCE_READ_ONLY) != "Y";
         SQLUSMALLINT capable = SQL_TC_NONE;
-        m_bTransactions = SQL_SUCCEEDED(SQLGetInfo(connection->Handle(), SQL_TXN_CAPABLE, &capable,
-                                                   sizeof capable, nullptr)) &&
-                          capable != SQL_TC_NONE;
+        m_bTransactions =
+            SQL_SUCCEEDED(SQLGetInfo(connection->Handle(), SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) &&
+            capable != SQL_TC_NONE;
         m_strConnect = CString("ODBC;") + connection->CompletedConnectionString().c_str();
         m_hdbc = connection->Handle();
         m_connection = std::move(connection);
