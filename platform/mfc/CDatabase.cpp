@@ -105,22 +105,20 @@ BOOL CDatabase::BeginTrans()
 
 BOOL CDatabase::CommitTrans()
 {
-    if (!IsInTransaction())
-        return FALSE;
-    try {
-        m_connection->Commit();
-    } catch (const platform::odbc::Error& e) {
-        AfxThrowDBException(e);
-    }
-    return TRUE;
+    return EndTrans(&platform::odbc::Connection::Commit);
 }
 
 BOOL CDatabase::Rollback()
 {
+    return EndTrans(&platform::odbc::Connection::Rollback);
+}
+
+BOOL CDatabase::EndTrans(void (platform::odbc::Connection::*end)())
+{
     if (!IsInTransaction())
         return FALSE;
     try {
-        m_connection->Rollback();
+        ((*m_connection).*end)();
     } catch (const platform::odbc::Error& e) {
         AfxThrowDBException(e);
     }

@@ -97,6 +97,9 @@ public:
 private:
     friend class CRecordset;
     void AddRecordset(CRecordset* set);
+    // Commits or rolls back through the connection; FALSE when no
+    // transaction is open.
+    BOOL EndTrans(void (platform::odbc::Connection::*end)());
     void RemoveRecordset(CRecordset* set);
 
     std::unique_ptr<platform::odbc::Connection> m_connection;
