@@ -1,8 +1,7 @@
 // CAuditDB: the asset database over one ODBC connection, the one
 // implementation of CAuditDBBase. Its second base is the connection with the
 // shared statement operations (CSqlDatabase). The operations of each family
-// of tables live in a file of their own, named below; the families that are
-// not built yet answer from AuditDBPending.cpp.
+// of tables live in a file of their own, named below.
 #pragma once
 
 #include "assetdb/AuditDBBase.h"
@@ -113,6 +112,12 @@ public:
     int EnumAttributeValues(LPCTSTR label, CStringTable& values) override;
     CString GetAttributeValue(DWORD asset, LPCTSTR label) override;
     void SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value) override;
+    // The field queries across assets (their slots stand among the hardware
+    // and software queries).
+    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
+    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
+    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
+                               CGrowArray<DWORD>& found) override;
 
     // AuditDBCategories.cpp
     DWORD FindCategory(LPCTSTR name) override;
@@ -334,10 +339,6 @@ public:
     int QueryFileLinks(const CGrowArray<DWORD>& assets, LPCTSTR pattern, CGrowArray<DWORD>& links,
                        CGrowArray<DWORD>& linkAssets, BOOL withApplication, BOOL withoutApplication) override;
     int EnumFileAssets(DWORD file, CGrowArray<DWORD>& ids) override;
-    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
-    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
-    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
-                               CGrowArray<DWORD>& found) override;
 
     // AuditDBDiscovered.cpp
     int EnumDiscoveredAssets(CGrowArray<DWORD>& ids, BOOL onlyUnknown) override;
@@ -435,13 +436,6 @@ public:
     static BOOL ConvertHardwareCategory(LPCTSTR name, LPCTSTR key, CString& path, CString& newKey);
 
 protected:
-    // Loads the asset into the asset cache: true when it has a row.
-    bool IsKnownAsset(DWORD asset);
-
-    // Reports through the message callback that an operation is not built
-    // yet (AuditDBPending.cpp).
-    void ReportNotBuilt(const char* operation);
-
     // One-record caches of the families.
     struct AssetRecord {
         DWORD id = 0;  // 0: empty
@@ -470,6 +464,16 @@ protected:
     AssetRecord m_asset;
     HardwareItemRecord m_hardwareItem;
     FileRecord m_file;
+
+    // Whether the asset has an ATTRDATA row of the label.
+    bool HasAttributeRow(DWORD asset, LPCTSTR label);
+    // Loads the asset into the asset cache: true when it has a row.
+    bool IsKnownAsset(DWORD asset);
+    // "update ASSET set <column>=%s where _ID=%d" of a primary address that
+    // differs from old; the cache and the history row follow a stored
+    // change.
+    void StoreAssetAddress(DWORD asset, const CString& old, LPCTSTR address, LPCTSTR column, LPCTSTR key,
+                           CString AssetRecord::*cached, BOOL recordHistory, CTime date);
 
 private:
     // The locations whose subtree is being listed, and those being deleted,

@@ -96,6 +96,15 @@ public:
             return false;
         });
     }
+    // Column 0 of the statement's first row as an id, 0 when it has no row;
+    // false after a reported database error (the id is 0 then).
+    bool ReadFirstId(LPCTSTR sql, DWORD& id)
+    {
+        std::optional<int> value;
+        const bool read = ReadFirstInt(sql, value);
+        id = read && value ? DWORD(*value) : 0;
+        return read;
+    }
     // read(set) on the first row without testing for the end of the set,
     // so that a missing row fails in the driver; reported as above.
     template <class Read>

@@ -59,8 +59,8 @@ class TestAuditDB : public CAuditDB {
 public:
     using CAuditDB::CAuditDB;
     using CAuditDB::m_bNeedsClean;
-    using CAuditDB::m_strCurrentUser;
     using CAuditDB::m_pKnowledgeBase;
+    using CAuditDB::m_strCurrentUser;
 };
 
 inline bool Contains(const std::string& text, const std::string& part)
@@ -94,6 +94,15 @@ public:
         default:
             return "<type " + std::to_string(v.m_dwType) + ">";
         }
+    }
+    // The asset's history rows as "operation/class key value1>value2", in
+    // order, "; " between them.
+    std::string HistoryOf(DWORD asset)
+    {
+        return Scalar("SELECT coalesce(string_agg((_CODE >> 16) || '/' || (_CODE & 65535) || ' ' ||"
+                      " coalesce(_KEY, '') || ' ' || coalesce(_VALUE1, '') || '>' || coalesce(_VALUE2, ''),"
+                      " '; ' ORDER BY _ID), '') FROM HISTORY WHERE _ASSET = " +
+                      std::to_string(asset));
     }
     CDatabase db;
 };

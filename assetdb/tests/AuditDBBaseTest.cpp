@@ -308,15 +308,6 @@ TEST(AuditDBBase, MessagesReportsAndProgress)
     EXPECT_EQ(boxes[0].style, UINT(MB_YESNO));
 }
 
-TEST(AuditDBPending, OperationsNotBuiltYetSayItAndAnswerTheirNeutralValue)
-{
-    FakeFamilies db;
-    EXPECT_EQ(db.GetPickListName(1), "");
-    EXPECT_EQ(db.FindPickList("Colours"), 0u);
-    ASSERT_EQ(db.messages.list.size(), 2u);
-    EXPECT_EQ(db.messages.list[0].text, "CAuditDB::GetPickListName is not built yet");
-}
-
 TEST(IdEncoding, KnowledgeBaseAndDatabaseIdsShareOneSpace)
 {
     struct Case {
