@@ -8,6 +8,8 @@
 #include "assetdb/AuditDBBase.h"
 #include "assetdb/SqlDatabase.h"
 
+#include <vector>
+
 // An application's title: manufacturer, product and (with the version flag)
 // version, joined by single blanks, without trailing white space.
 CString BuildApplicationTitle(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR version, BOOL withVersion);
@@ -364,6 +366,10 @@ public:
     // looked up once per connection. Raises the database exception.
     int GetOperatingSystemCategory();
     void ResetOperatingSystemCategory() { m_nOsCategoryId = 0; }
+    // Reads the asset's row into the asset cache unless the cache holds it
+    // already; the columns read follow the schema version. An asset without
+    // a row leaves the cache empty, so the next read goes to the table again.
+    void LoadAssetRecord(DWORD asset);
     void InvalidateAssetCache() { m_asset.id = 0; }
     void InvalidateHardwareItemCache() { m_hardwareItem.id = 0; }
     // Empties the file record cache: ID 0, texts empty, numbers 0.
@@ -417,6 +423,9 @@ public:
     void UpgradeTo500();
 
 protected:
+    // Loads the asset into the asset cache: true when it has a row.
+    bool IsKnownAsset(DWORD asset);
+
     // Reports through the message callback that an operation is not built
     // yet (AuditDBPending.cpp).
     void ReportNotBuilt(const char* operation);
@@ -451,6 +460,12 @@ protected:
     FileRecord m_file;
 
 private:
+    // The locations whose subtree is being listed, and those being deleted,
+    // right now: a parent cycle in LOCDATA ends the walk instead of
+    // recursing for ever.
+    std::vector<DWORD> m_locationWalk;
+    std::vector<DWORD> m_locationDeletes;
+
     // Forgets what belongs to the connection: the caches, the version, the
     // "Operating System" category and the hardware category paths.
     void ForgetConnectionState();

@@ -62,13 +62,9 @@ int CAuditDB::EnumApplicationAssets(DWORD application, CNamedIdList& list)
 
 DWORD CAuditDB::FindAppInstall(DWORD asset, DWORD application)
 {
-    DWORD install = 0;
-    ForEachRow(SqlFormat("select _ID from APPINST where _ASSET=%d and _APP=%d", {asset, application}),
-               [&](CSqlRecSet& rs) {
-                   install = DWORD(rs.GetColInt(0));
-                   return false;
-               });
-    return install;
+    std::optional<int> install;
+    ReadFirstInt(SqlFormat("select _ID from APPINST where _ASSET=%d and _APP=%d", {asset, application}), install);
+    return DWORD(install.value_or(0));
 }
 
 CString CAuditDB::GetAppInstallSerial(DWORD install)
@@ -101,13 +97,9 @@ DWORD CAuditDB::AddAppInstall(DWORD asset, DWORD application, LPCTSTR serial, DW
 
 BOOL CAuditDB::IsApplicationInstalled(DWORD asset, DWORD application)
 {
-    BOOL installed = 0;
-    ForEachRow(SqlFormat("select * from APPINST where _ASSET=%d and _APP=%d", {asset, application}),
-               [&](CSqlRecSet&) {
-                   installed = 1;
-                   return false;
-               });
-    return installed;
+    std::optional<int> row;
+    ReadFirstInt(SqlFormat("select * from APPINST where _ASSET=%d and _APP=%d", {asset, application}), row);
+    return row.has_value();
 }
 
 BOOL CAuditDB::DeleteAppInstall(DWORD asset, DWORD application)
@@ -179,18 +171,13 @@ DWORD CAuditDB::AddApplication(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR ve
 
 DWORD CAuditDB::FindOrInsertApplication(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR version, DWORD flags)
 {
-    DWORD application = 0;
-    bool found = false;
-    if (!ForEachRow(SqlFormat("select _ID from APPS where _MFR=%s and _APP=%s and _VER=%s",
-                              {SqlQuote(manufacturer), SqlQuote(product), SqlQuote(version)}),
-                    [&](CSqlRecSet& rs) {
-                        application = DWORD(rs.GetColInt(0));
-                        found = true;
-                        return false;
-                    }))
+    std::optional<int> found;
+    if (!ReadFirstInt(SqlFormat("select _ID from APPS where _MFR=%s and _APP=%s and _VER=%s",
+                                {SqlQuote(manufacturer), SqlQuote(product), SqlQuote(version)}),
+                      found))
         return 0;
     if (found)
-        return application;
+        return DWORD(*found);
     return InsertRecord("APPS", "_MFR,_APP,_VER,_FLAGS",
                         SqlFormat("%s,%s,%s,%d", {SqlQuote(manufacturer), SqlQuote(product), SqlQuote(version), flags}));
 }

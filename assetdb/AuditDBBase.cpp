@@ -259,6 +259,15 @@ void CAuditDBBase::ReportDBError(CException*, LPCTSTR statement)
     ShowMessage(text, MB_ICONEXCLAMATION);
 }
 
+void CAuditDBBase::ReportFileError(LPCTSTR what, CFileException* exception)
+{
+    char reason[512] = "";
+    exception->GetErrorMessage(reason, sizeof reason);
+    CString text;
+    text.Format("%s\n\n%s", what ? what : "", reason);
+    ShowMessage(text, MB_ICONEXCLAMATION);
+}
+
 BOOL CAuditDBBase::IsHardwareNodeType(int nodeType)
 {
     return nodeType == 15 || (nodeType >= 45 && nodeType <= 52) || nodeType == 54;

@@ -25,6 +25,7 @@ class CIniFile;
 class CTableDatabase;
 class CRecSet;
 class CFieldDef;
+class CFileException;
 
 // Every message of the layer: (text, message-box flags, context) answers the
 // button that closed it (IDOK 1, IDYES 6, IDNO 7). A question counts as
@@ -435,6 +436,9 @@ public:
     // the exclamation icon; the exception stays the caller's.
     void ReportDBError(CDBException* exception, LPCTSTR statement);
     void ReportDBError(CException* exception, LPCTSTR statement);
+    // "%s\n\n%s" of what failed and the file error's text, shown with the
+    // exclamation icon; the exception stays the caller's.
+    void ReportFileError(LPCTSTR what, CFileException* exception);
     // 1 for 15, 45 to 52 and 54.
     static BOOL IsHardwareNodeType(int nodeType);
     // Walks up from the category through GetHardwareCategoryParent: 1 once

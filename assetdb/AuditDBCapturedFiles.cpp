@@ -20,17 +20,12 @@ CString CAuditDB::GetCapturedFileContent(DWORD captured)
 
 DWORD CAuditDB::SetCapturedFile(DWORD asset, LPCTSTR name, LPCTSTR content)
 {
-    DWORD id = 0;
-    bool found = false;
-    if (!ForEachRow(SqlFormat("select _ID from SWCAPTURE where _ASSET=%d and _FNAME=%s", {asset, SqlQuote(name)}),
-                    [&](CSqlRecSet& rs) {
-                        id = DWORD(rs.GetColInt(0));
-                        found = true;
-                        return false;
-                    }))
+    std::optional<int> found;
+    if (!ReadFirstInt(SqlFormat("select _ID from SWCAPTURE where _ASSET=%d and _FNAME=%s", {asset, SqlQuote(name)}),
+                      found))
         return 0;
-    if (!found)
-        id = InsertRecord("SWCAPTURE", "_ASSET,_FNAME", SqlFormat("%d,%s", {asset, SqlQuote(name)}));
+    const DWORD id = found ? DWORD(*found)
+                           : InsertRecord("SWCAPTURE", "_ASSET,_FNAME", SqlFormat("%d,%s", {asset, SqlQuote(name)}));
     // A row that could not be made, or whose content was not stored, is no
     // captured file to answer.
     if (id == 0 || !Execute(SqlFormat("update SWCAPTURE set _CONTENT=%s where _ID=%d", {SqlQuote(content), id})))

@@ -74,13 +74,9 @@ void CAuditDB::SetLicenceTypeName(DWORD licenceType, LPCTSTR name)
 
 int CAuditDB::DeleteLicenceType(DWORD licenceType)
 {
-    bool used = false;
     // A type whose use cannot be read is not deleted either.
-    if (!ForEachRow(SqlFormat("select * from APPS where _LICTYPE=%d", {licenceType}), [&](CSqlRecSet&) {
-            used = true;
-            return false;
-        }) ||
-        used)
+    std::optional<int> user;
+    if (!ReadFirstInt(SqlFormat("select * from APPS where _LICTYPE=%d", {licenceType}), user) || user)
         return -1;
     Execute(SqlFormat("delete from LICTYPE where _ID = %d", {licenceType}));
     return 0;
@@ -101,27 +97,21 @@ void CAuditDB::SetApplicationLicence(DWORD application, int licenceType, int lic
 
 int CAuditDB::GetLicenceTotal(LPCTSTR application, int licenceType)
 {
-    int total = -3;
-    ForEachRow(SqlFormat("select _TOTAL from SWLIC where _APP=%s and _TYPE=%d", {SqlQuote(application), licenceType}),
-               [&](CSqlRecSet& rs) {
-                   total = rs.GetColInt(0);
-                   return false;
-               });
-    return total;
+    std::optional<int> total;
+    ReadFirstInt(SqlFormat("select _TOTAL from SWLIC where _APP=%s and _TYPE=%d", {SqlQuote(application), licenceType}),
+                 total);
+    return total.value_or(-3);
 }
 
 DWORD CAuditDB::SetLicenceTotals(LPCTSTR application, int licenceType, int total, int authorized)
 {
-    DWORD row = 0;
-    if (!ForEachRow(SqlFormat("select _ID from SWLIC where _TYPE=%d and _APP=%s", {licenceType, SqlQuote(application)}),
-                    [&](CSqlRecSet& rs) {
-                        row = DWORD(rs.GetColInt(0));
-                        return false;
-                    }))
+    std::optional<int> row;
+    if (!ReadFirstInt(SqlFormat("select _ID from SWLIC where _TYPE=%d and _APP=%s", {licenceType, SqlQuote(application)}),
+                      row))
         return 0;
-    if (row != 0) {
-        Execute(SqlFormat("update SWLIC set _TOTAL=%d,_AUTHORIZED=%d where _ID=%d", {total, authorized, row}));
-        return row;
+    if (row) {
+        Execute(SqlFormat("update SWLIC set _TOTAL=%d,_AUTHORIZED=%d where _ID=%d", {total, authorized, *row}));
+        return DWORD(*row);
     }
     return InsertRecord("SWLIC", "_TYPE,_APP,_TOTAL,_AUTHORIZED",
                         SqlFormat("%d,%s,%d,%d", {licenceType, SqlQuote(application), total, authorized}));
@@ -144,14 +134,11 @@ int CAuditDB::ListLicenceTotals(int licenceType, CGrowArray<CString>& names, CGr
 
 int CAuditDB::GetLicenceAuthorized(LPCTSTR application, int licenceType)
 {
-    int authorized = 0;
-    ForEachRow(SqlFormat("select _AUTHORIZED from SWLIC where _TYPE=%d and _APP=%s",
-                         {licenceType, SqlQuote(application)}),
-               [&](CSqlRecSet& rs) {
-                   authorized = rs.GetColInt(0);
-                   return false;
-               });
-    return authorized;
+    std::optional<int> authorized;
+    ReadFirstInt(SqlFormat("select _AUTHORIZED from SWLIC where _TYPE=%d and _APP=%s",
+                           {licenceType, SqlQuote(application)}),
+                 authorized);
+    return authorized.value_or(0);
 }
 
 int CAuditDB::EnumSerialLocations(CGrowArray<DWORD>& ids, BOOL includeKnowledgeBase)

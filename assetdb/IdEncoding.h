@@ -15,10 +15,15 @@ inline DWORD RowIdOf(DWORD combined)
 {
     return combined >> 16;
 }
-// The combined id of a database row.
+// The combined id of a database row; only rows up to 65535 have one (see
+// HasCombinedId): a larger _ID would wrap to another row's id.
 inline DWORD CombinedIdOf(DWORD rowId)
 {
     return rowId << 16;
+}
+inline bool HasCombinedId(DWORD rowId)
+{
+    return rowId <= 0xFFFF;
 }
 
 // Serial-number locations: the same, with 65536 as the bound.

@@ -11,6 +11,7 @@
 #include "mfc/CDatabase.h"
 #include "mfc/CTime.h"
 
+#include <optional>
 #include <type_traits>
 
 class CSqlDatabase : public CDatabase {
@@ -83,6 +84,16 @@ public:
                 }
             }
             rs.Close();
+        });
+    }
+    // Column 0 of the statement's first row as an integer, in value; value
+    // stays empty when there is no row. False after a reported error.
+    bool ReadFirstInt(LPCTSTR sql, std::optional<int>& value)
+    {
+        value.reset();
+        return ForEachRow(sql, [&](CSqlRecSet& rs) {
+            value = rs.GetColInt(0);
+            return false;
         });
     }
     // read(set) on the first row without testing for the end of the set,

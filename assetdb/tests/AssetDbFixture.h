@@ -46,6 +46,7 @@ public:
     using CAuditDB::CAuditDB;
     using CAuditDB::m_bNeedsClean;
     using CAuditDB::m_strCurrentUser;
+    using CAuditDB::m_pKnowledgeBase;
 };
 
 inline bool Contains(const std::string& text, const std::string& part)
@@ -83,8 +84,11 @@ public:
     CDatabase db;
 };
 
-// A CAuditDB open on the test database with the recording callback.
-class AssetDatabase : public ::testing::Test {
+// A CAuditDB (or a class derived from TestAuditDB, for a test that answers
+// another family's operation itself) open on the test database with the
+// recording callback.
+template <class Database>
+class AssetDatabaseOf : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -95,8 +99,9 @@ protected:
     void TearDown() override { db.Close(); }
 
     Messages messages;
-    TestAuditDB db{nullptr};
+    Database db{nullptr};
     Admin admin;
 };
+using AssetDatabase = AssetDatabaseOf<TestAuditDB>;
 
 }  // namespace assetdbtest

@@ -311,11 +311,10 @@ TEST(AuditDBBase, MessagesReportsAndProgress)
 TEST(AuditDBPending, OperationsNotBuiltYetSayItAndAnswerTheirNeutralValue)
 {
     FakeFamilies db;
-    EXPECT_EQ(db.GetAssetName(1), "");
-    EXPECT_EQ(db.GetAssetCategoryType(1), -1);
-    EXPECT_EQ(db.FindLocationByPath("HQ"), 0u);
-    ASSERT_EQ(db.messages.list.size(), 3u);
-    EXPECT_EQ(db.messages.list[0].text, "CAuditDB::GetAssetName is not built yet");
+    db.UpgradeTo47();
+    db.UpgradeTo500();
+    ASSERT_EQ(db.messages.list.size(), 2u);
+    EXPECT_EQ(db.messages.list[0].text, "CAuditDB::UpgradeTo47 is not built yet");
 }
 
 TEST(IdEncoding, KnowledgeBaseAndDatabaseIdsShareOneSpace)

@@ -77,7 +77,7 @@ void AddSampleDump(CTableDatabase& dump)
 {
     AddDumpTables(dump, {{"selif margorp", 0}, {"emca", 1}, {"SWODNIW", 0}},
                   {{"a.exe", 2, 1024, 77, 5, 99, "Acme", "Editor", "1.0"},
-                   {"b.dll", 2, 10, 0xFFFFFFFBu, 0, 0, "Pipe|Co", "Line\r\nBreak", "100%"},
+                   {"b.dll", 2, 10, 0xFFFFFFFBu, 0, 0, "Pipe|Co", "Line\r\nBreak", "2|3 100%"},
                    {"notepad.exe", 3, 7, 8, 9, 0, "", "", ""}});
 }
 
@@ -96,7 +96,7 @@ TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
     EXPECT_TRUE(messages.list.empty()) << messages.All();
     EXPECT_EQ(testenv::ReadFile(*folder / "PC01.001"), "1|Program Files|0\r\n2|Acme|1\r\n3|Windows|0\r\n");
     EXPECT_EQ(testenv::ReadFile(*folder / "PC01.002"), "2|a.exe|1024|77|5|Acme|Editor|1.0|786432\r\n"
-                                                       "2|b.dll|10|-5|0|Pipe%7CCo|Line%0D%0ABreak|100%25|0\r\n"
+                                                       "2|b.dll|10|-5|0|Pipe%7CCo|Line%0D%0ABreak|2%7C3 100%25|0\r\n"
                                                        "3|notepad.exe|7|8|9||||0\r\n");
 
     // The asset's tree, as the database now holds it.
@@ -117,7 +117,7 @@ TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
     EXPECT_EQ(db.GetFileCrc(b), 0xFFFFFFFBu);
     EXPECT_EQ(db.GetFileManufacturer(b), "Pipe|Co");
     EXPECT_EQ(db.GetFileProduct(b), "Line\r\nBreak");
-    EXPECT_EQ(db.GetFileVersion(b), "100%");
+    EXPECT_EQ(db.GetFileVersion(b), "2|3 100%");
     EXPECT_EQ(Count("SWLINK"), 6);  // three folders, three files
 
     // The same audit again adds nothing; another asset shares the rows.
@@ -207,6 +207,15 @@ TEST_F(Software, MergeRowByRowMakesOrFindsAndLinks)
     const DWORD file = DWORD(std::stoul(admin.Scalar("SELECT _ID FROM SWFILE")));
     EXPECT_EQ(db.GetFileManufacturer(file), "O'Maker");  // the first audit's texts stay
     EXPECT_EQ(db.GetFileApplication(file), 12u);         // a file without an application takes one
+
+    // A failing procedure is reported with its argument text.
+    admin.Run("ALTER FUNCTION usp_MergeFolder(integer, integer, citext) RENAME TO usp_MergeFolder_away");
+    const DWORD failed = db.MergeFolder(pc1, "it's", 0);
+    admin.Run("ALTER FUNCTION usp_MergeFolder_away(integer, integer, citext) RENAME TO usp_MergeFolder");
+    EXPECT_EQ(failed, 0u);
+    ASSERT_EQ(messages.list.size(), 1u);
+    EXPECT_TRUE(Contains(messages.list[0].text, "\nSQL String : " + std::to_string(pc1) + ",0,'it''s'"))
+        << messages.All();
 }
 
 TEST_F(Software, FileCacheServesOneRowAndEmptiesOnWrites)

@@ -3,6 +3,11 @@
 // server built from INSTALL.VXB's files.
 #include "db/vexam/tests/VexamTest.h"
 
+#include "odbc/DriverPath.h"
+#include "testenv/HostPaths.h"
+#include "testenv/TestFolder.h"
+
+#include <memory>
 #include <string>
 
 using platform::odbc::Statement;
@@ -201,4 +206,48 @@ TEST_F(Procedures, TextColumnsCompareWithoutLetterCase)
          {"_NAME = 'SERVER1'", "_NAME LIKE 'server%'", "_NAME IN ('sErVeR1')", "_MACADDR = '00-a0-c9-14-c8-29'"})
         EXPECT_EQ(db.Scalar(std::string("SELECT count(*) FROM ASSET WHERE ") + condition), "1") << condition;
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM ASSET WHERE _NAME = 'Server2'"), "0");
+}
+
+// A damaged pair of software dump files stops the bulk upload with an error
+// that names the fault, before anything of it is stored.
+TEST_F(Procedures, UploadFilesRefusesADamagedDumpWhole)
+{
+    // The server reads the files itself: under wine it is a program of the
+    // host and reads the host's /tmp.
+    const bool wine = testenv::RunningUnderWine();
+    auto folder = wine ? std::make_unique<testenv::TestFolder>(testenv::WindowsPathOfHostPath("/tmp"))
+                       : std::make_unique<testenv::TestFolder>();
+    const std::string serverFolder = platform::odbc::DriverFilePath(folder->Path()) + (wine ? "/" : "\\");
+    db.Exec("INSERT INTO ASSET (_NAME) VALUES ('PC')");
+    struct Case {
+        const char* folders;  // nullptr: no file
+        const char* files;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1|Top|0\r\n", "1|a.exe|1|2|3|m|p|v\r\n", "line 1 of PC.002 has 8 fields, not 9"},
+        {"1|Top|0\r\n2|Sub\r\n", "", "line 2 of PC.001 has 2 fields, not 3"},
+        {"1|Top|0\r\n2|A|3\r\n3|B|2\r\n", "", "folder row 2 of PC.001 names parent row 3"},
+        {"1|Top|0\r\n", "1|a.exe|1|2|3|m|p|v|0\r\n7|b.exe|1|2|3|m|p|v|0\r\n",
+         "line 2 of PC.002 names folder row 7, which is not in PC.001"},
+        {"1|Top|zero\r\n", "", "invalid input syntax for type integer"},
+        {"1|Top|0\r\n", nullptr, "PC.002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        folder->WriteFile("PC.001", c.folders);
+        if (c.files)
+            folder->WriteFile("PC.002", c.files);
+        else
+            DeleteFileA((*folder / "PC.002").c_str());
+        try {
+            db.Exec("SELECT ret FROM usp_UploadFiles(" + Quoted(serverFolder) + ", 'PC')");
+            ADD_FAILURE() << "no error";
+        } catch (const platform::odbc::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(db.Scalar("SELECT (SELECT count(*) FROM SWFOLDER) + (SELECT count(*) FROM SWFILE) + "
+                            "(SELECT count(*) FROM SWLINK)"),
+                  "0");
+    }
 }
