@@ -423,9 +423,6 @@ public:
     void UpgradeTo500();
 
 protected:
-    // Loads the asset into the asset cache: true when it has a row.
-    bool IsKnownAsset(DWORD asset);
-
     // Reports through the message callback that an operation is not built
     // yet (AuditDBPending.cpp).
     void ReportNotBuilt(const char* operation);
@@ -458,6 +455,14 @@ protected:
     AssetRecord m_asset;
     HardwareItemRecord m_hardwareItem;
     FileRecord m_file;
+
+    // Loads the asset into the asset cache: true when it has a row.
+    bool IsKnownAsset(DWORD asset);
+    // "update ASSET set <column>=%s where _ID=%d" of a primary address that
+    // differs from old; the cache and the history row follow a stored
+    // change.
+    void StoreAssetAddress(DWORD asset, const CString& old, LPCTSTR address, LPCTSTR column, LPCTSTR key,
+                           CString AssetRecord::*cached, BOOL recordHistory, CTime date);
 
 private:
     // The locations whose subtree is being listed, and those being deleted,

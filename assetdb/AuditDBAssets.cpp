@@ -286,16 +286,8 @@ CString CAuditDB::GetAssetMacAddress(DWORD asset)
 
 void CAuditDB::SetAssetMacAddress(DWORD asset, LPCTSTR address, BOOL recordHistory, CTime date)
 {
-    const CString old = GetAssetMacAddress(asset);
-    const CString value(address ? address : "");
-    if (old == value || !IsKnownAsset(asset))
-        return;
-    if (!Execute(SqlFormat("update ASSET set _MACADDR=%s where _ID=%d", {SqlQuote(value), asset})))
-        return;
-    if (m_asset.id == asset)
-        m_asset.macAddress = value;
-    if (recordHistory)
-        AddHistory(asset, date, kHistoryChanged, kClassHardwareItem, "Primary MAC Address", old, value, nullptr);
+    StoreAssetAddress(asset, GetAssetMacAddress(asset), address, "_MACADDR", "Primary MAC Address",
+                      &AssetRecord::macAddress, recordHistory, date);
 }
 
 DWORD CAuditDB::FindAssetByMacAddress(LPCTSTR address, DWORD skipAsset)
@@ -317,14 +309,20 @@ CString CAuditDB::GetAssetIpAddress(DWORD asset)
 
 void CAuditDB::SetAssetIpAddress(DWORD asset, LPCTSTR address, BOOL recordHistory, CTime date)
 {
-    const CString old = GetAssetIpAddress(asset);
+    StoreAssetAddress(asset, GetAssetIpAddress(asset), address, "_IPADDR", "Primary IP Address",
+                      &AssetRecord::ipAddress, recordHistory, date);
+}
+
+void CAuditDB::StoreAssetAddress(DWORD asset, const CString& old, LPCTSTR address, LPCTSTR column, LPCTSTR key,
+                                 CString AssetRecord::*cached, BOOL recordHistory, CTime date)
+{
     const CString value(address ? address : "");
     if (old == value || !IsKnownAsset(asset))
         return;
-    if (!Execute(SqlFormat("update ASSET set _IPADDR=%s where _ID=%d", {SqlQuote(value), asset})))
+    if (!Execute(SqlFormat("update ASSET set %s=%s where _ID=%d", {SqlName(column), SqlQuote(value), asset})))
         return;
     if (m_asset.id == asset)
-        m_asset.ipAddress = value;
+        m_asset.*cached = value;
     if (recordHistory)
-        AddHistory(asset, date, kHistoryChanged, kClassHardwareItem, "Primary IP Address", old, value, nullptr);
+        AddHistory(asset, date, kHistoryChanged, kClassHardwareItem, key, old, value, nullptr);
 }

@@ -125,6 +125,14 @@ TEST_F(Assets, SettersWriteTheRowTheCacheAndTheHistory)
     }
     EXPECT_EQ(db.GetAssetName(id), "PC'2");
     EXPECT_EQ(db.GetAssetID("PC'2"), id);
+    {
+        // A settings file that cannot be written is reported; the rename stands.
+        CIniFile ini((folder / "missing\\agent.ini").c_str(), CIniFile::kNoSave);
+        EXPECT_EQ(db.SetAssetName(id, "PC'2", &ini, 0, when), 1);
+        ASSERT_EQ(messages.list.size(), 1u);
+        EXPECT_TRUE(Contains(messages.list[0].text, "settings file")) << messages.All();
+        messages.list.clear();
+    }
 
     db.SetAssetLocation(id, 0, 1, when);  // where it is: nothing
     db.SetAssetLocation(id, site, 1, when);
@@ -351,35 +359,43 @@ TEST_F(Assets, DeleteCascadesOverEveryDependentTableAndTheEvents)
     EXPECT_EQ(messages.list.size(), 1u) << messages.All();
 }
 
-// The columns the cache reads follow the schema version, on databases of
-// each layout: before 5.00 (version 400) no addresses, 5.00 no audit date.
+// The columns the cache reads follow the schema version, on the tables of
+// each layout: 5.10, then 5.00 (no audit date), then (4, 800) (version
+// number 400: no addresses either), one database taken down step by step.
 TEST(AssetLayouts, TheColumnSetFollowsTheSchemaVersion)
 {
     namespace vx = testenv::vexam;
     struct Case {
         int major, minor;
-        const char* insert;
         int version;
         const char* mac;
         bool auditDate;
     };
     const Case cases[] = {
-        {4, 800, "INSERT INTO ASSET (_NAME, _STATUS, _SERIAL) VALUES ('PC1', 16, 'S1')", 400, "", false},
-        {5, 0, "INSERT INTO ASSET (_NAME, _STATUS, _SERIAL, _MACADDR) VALUES ('PC1', 16, 'S1', '00-11')", 500,
-         "00-11", false},
-        {5, 10,
-         "INSERT INTO ASSET (_NAME, _STATUS, _SERIAL, _MACADDR, _AUDDATE) VALUES ('PC1', 16, 'S1', '00-11',"
-         " '2007-03-05 10:15:05')",
-         510, "00-11", true},
+        {5, 10, 510, "00-11", true},
+        {5, 0, 500, "00-11", false},
+        {4, 800, 400, "", false},
     };
+    const std::string name = "asset_layouts";
+    std::vector<std::string> built = vx::LayoutFiles(5, 10);
+    vx::BuildDatabase(name, built);
+    {
+        platform::odbc::Connection connection;
+        connection.Connect(vx::ConnectString(name));
+        platform::odbc::Statement(connection)
+            .ExecDirect("INSERT INTO ASSET (_NAME, _STATUS, _SERIAL, _MACADDR, _AUDDATE)"
+                        " VALUES ('PC1', 16, 'S1', '00-11', '2007-03-05 10:15:05')");
+    }
     for (const auto& c : cases) {
-        const std::string name = "assets_" + std::to_string(c.major) + "_" + std::to_string(c.minor);
-        SCOPED_TRACE(name);
-        vx::BuildDatabase(name, vx::LayoutFiles(c.major, c.minor));
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
         {
+            // The layout files not run yet.
+            const auto files = vx::LayoutFiles(c.major, c.minor);
             platform::odbc::Connection connection;
             connection.Connect(vx::ConnectString(name));
-            platform::odbc::Statement(connection).ExecDirect(c.insert);
+            for (size_t i = built.size(); i < files.size(); ++i)
+                vx::RunFile(connection, files[i]);
+            built = files;
         }
         Messages messages;
         messages.answer = IDNO;  // no conversion of the old layout
@@ -392,6 +408,7 @@ TEST(AssetLayouts, TheColumnSetFollowsTheSchemaVersion)
         const DWORD id = db.GetAssetID("PC1");
         ASSERT_NE(id, 0u);
         EXPECT_EQ(db.GetAssetName(id), "PC1");
+        EXPECT_TRUE(db.TestAssetStatus(id, 0x10));
         EXPECT_EQ(db.GetAssetMacAddress(id), c.mac);
         EXPECT_EQ(db.GetAssetAuditDate(id), c.auditDate ? CTime(2007, 3, 5, 10, 15, 5) : CTime(0));
         EXPECT_TRUE(messages.list.empty()) << messages.All();
