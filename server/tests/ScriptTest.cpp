@@ -72,7 +72,7 @@ WScript.Echo "open:", db.Open("", ""), db.IsOpen(12345), db.IsOpen(1), db.GetDBE
 WScript.Echo "again:", db.Open("C:\nowhere.mdb", "Database=no_such_database"), db.IsOpen(0), db.GetDBError()
 WScript.Echo "security:", db.IsSecurityEnabled
 WScript.Echo "logon without security:", db.Logon(12345, "jsmith", "wrong"), db.GetDBError()
-WScript.Echo "not built:", db.GetAssetID(12345, "PC1"), UBound(db.EnumAssets(12345, 0)), db.GetDBError()
+WScript.Echo "empty inventory:", db.GetAssetID(12345, "PC1"), UBound(db.EnumAssets(12345, 0)), db.GetDBError()
 WScript.Echo db.GetVersionInfo()
 db.Close 12345
 WScript.Echo "closed:", db.IsOpen(12345)
@@ -102,7 +102,7 @@ Set db = Nothing
                              "again: 12345 1 None",
                              "security: 0",
                              "logon without security: -1 None",
-                             "not built: -1 -1 not built yet",
+                             "empty inventory: 0 -1 None",
                              "Vexamir SQL Server COM Interface Version 5, 1, 3, 0",
                              "closed: 0",
                              "failed: 0 0",
