@@ -1,6 +1,7 @@
 #include "mfc/AfxModule.h"
 
 #include "mfc/CString.h"
+#include "mfc/CWinApp.h"
 #include "ui/MessageBox.h"
 #include "win/ExecutablePath.h"
 
@@ -22,7 +23,11 @@ LPCTSTR AfxGetAppName()
 
 int AfxMessageBox(LPCTSTR text, UINT type, UINT)
 {
-    return platform::ShowMessageBox(text ? text : "", AfxGetAppName(), type);
+    // Owned by the program's main window (or the thread's active one), so
+    // the box is modal to it.
+    const CWnd* main = AfxGetMainWnd();
+    const HWND owner = main != nullptr && main->m_hWnd != nullptr ? main->m_hWnd : GetActiveWindow();
+    return platform::ShowMessageBox(text ? text : "", AfxGetAppName(), type, owner);
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT)

@@ -12,7 +12,8 @@ HINSTANCE AfxGetResourceHandle();
 // The program's file name without folder and extension ("Tabrix2").
 LPCTSTR AfxGetAppName();
 
-// Shows text with the program's name as caption; answers the button chosen.
+// Shows text with the program's name as caption, owned by the program's main
+// window; answers the button chosen.
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 // The same with the text of string id of the module's string table.
 int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = UINT(-1));

@@ -1,6 +1,7 @@
 #include "mfc/CDatabase.h"
 
 #include "mfc/CRecordset.h"
+#include "odbc/SqlServerDialect.h"
 
 #include <algorithm>
 
@@ -43,10 +44,11 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
         HWND owner = GetActiveWindow();
         if (!owner)
             owner = GetDesktopWindow();
-        if (!connection->Connect(connect.GetString(), prompt, owner))
+        // A server written "host,port" names its port, as SQL Server's client reads it.
+        if (!platform::odbc::ConnectAsSqlServerClient(*connection, connect.GetString(), prompt, owner))
             return FALSE;
         m_bUpdatable = !(dwOptions & openReadOnly) && connection->InfoText(SQL_DATA_SOURCE_READ_ONLY) != "Y";
-        m_strConnect = CString("ODBC;") + connection->CompletedConnectionString().c_str();
+        m_strConnect = CString("ODBC;") + platform::odbc::SqlServerCompletedConnectionString(*connection).c_str();
         m_hdbc = connection->Handle();
         m_connection = std::move(connection);
     } catch (const platform::odbc::Error& e) {

@@ -32,7 +32,8 @@ public:
     CDatabase& operator=(const CDatabase&) = delete;
 
     // Connects with an ODBC connection string ("DSN=Vexam",
-    // "Driver=...;Server=...", with or without a leading "ODBC;"). Unless
+    // "Driver=...;Server=...", with or without a leading "ODBC;"); a Server
+    // value "host,port" names the port as SQL Server's client reads it. Unless
     // noOdbcDialog is given the driver may ask for what the string lacks,
     // in a dialog owned by the active window. TRUE when connected; FALSE when
     // the user cancelled the dialog. A connection that fails throws a
@@ -48,8 +49,9 @@ public:
     void Close();
     BOOL IsOpen() const { return m_hdbc != SQL_NULL_HDBC; }
 
-    // "ODBC;" followed by the connection string the driver completed, empty
-    // while closed.
+    // "ODBC;" followed by the connection string the driver completed (a
+    // PostgreSQL server's Server value as SQL Server's client writes a server
+    // with its port, "host,port"), empty while closed.
     const CString& GetConnect() const { return m_strConnect; }
     // FALSE when opened read-only or when the data source says it is.
     BOOL CanUpdate() const { return m_bUpdatable; }

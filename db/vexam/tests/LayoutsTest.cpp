@@ -175,8 +175,9 @@ TEST(CurrentLayout, DatabaseFileCreatesTheDatabaseAndRefusesAnExistingOne)
     master.Exec("DROP DATABASE vexam_created");
 }
 
-// Every table file and procedure file of the folder is part of INSTALL, and
-// the last upgrade step installs the procedures that INSTALL installs.
+// Every table file and procedure file of the folder is part of INSTALL (but
+// the import's own procedure, which IMPORT installs), and the last upgrade
+// step installs the procedures that INSTALL installs.
 TEST(ScriptFolder, InstallRunsEveryFileAndTheUpgradeEveryProcedure)
 {
     const auto install = vx::ReadCommandScript(vx::ScriptFolder() + "\\INSTALL.VXB");
@@ -189,9 +190,16 @@ TEST(ScriptFolder, InstallRunsEveryFileAndTheUpgradeEveryProcedure)
             procedures.insert(c.database + "_" + c.name + ".sql");
         run.insert(Lower(c.command) == "installsp" ? c.database + "_" + c.name + ".sql" : c.name);
     }
+    std::set<std::string> expected = FilesOfTheScriptFolder("Vexam_usp_*.sql");
+    for (const auto& c : vx::ReadCommandScript(vx::ScriptFolder() + "\\IMPORT.VXB")) {
+        if (Lower(c.command) == "installsp") {
+            run.insert(c.database + "_" + c.name + ".sql");
+            expected.erase(c.database + "_" + c.name + ".sql");
+        }
+    }
     for (const auto& file : FilesOfTheScriptFolder("Vexam_*.sql"))
-        EXPECT_TRUE(run.count(file)) << file << " is not in INSTALL.VXB";
-    EXPECT_EQ(procedures, FilesOfTheScriptFolder("Vexam_usp_*.sql"));
+        EXPECT_TRUE(run.count(file)) << file << " is not in INSTALL.VXB or IMPORT.VXB";
+    EXPECT_EQ(procedures, expected);
 
     std::set<std::string> upgraded;
     for (const auto& c : vx::ReadCommandScript(vx::ScriptFolder() + "\\UpGrd510\\UPGRADE.VXB"))
