@@ -113,6 +113,12 @@ public:
     int EnumAttributeValues(LPCTSTR label, CStringTable& values) override;
     CString GetAttributeValue(DWORD asset, LPCTSTR label) override;
     void SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value) override;
+    // The field queries across assets (their slots stand among the hardware
+    // and software queries).
+    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
+    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
+    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
+                               CGrowArray<DWORD>& found) override;
 
     // AuditDBCategories.cpp
     DWORD FindCategory(LPCTSTR name) override;
@@ -334,10 +340,6 @@ public:
     int QueryFileLinks(const CGrowArray<DWORD>& assets, LPCTSTR pattern, CGrowArray<DWORD>& links,
                        CGrowArray<DWORD>& linkAssets, BOOL withApplication, BOOL withoutApplication) override;
     int EnumFileAssets(DWORD file, CGrowArray<DWORD>& ids) override;
-    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
-    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
-    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
-                               CGrowArray<DWORD>& found) override;
 
     // AuditDBDiscovered.cpp
     int EnumDiscoveredAssets(CGrowArray<DWORD>& ids, BOOL onlyUnknown) override;
@@ -456,6 +458,8 @@ protected:
     HardwareItemRecord m_hardwareItem;
     FileRecord m_file;
 
+    // Whether the asset has an ATTRDATA row of the label.
+    bool HasAttributeRow(DWORD asset, LPCTSTR label);
     // Loads the asset into the asset cache: true when it has a row.
     bool IsKnownAsset(DWORD asset);
     // "update ASSET set <column>=%s where _ID=%d" of a primary address that

@@ -93,10 +93,7 @@ DWORD CAuditDB::AddAsset(LPCTSTR name, DWORD location, BOOL recordHistory, CTime
 DWORD CAuditDB::GetAssetID(LPCTSTR name)
 {
     DWORD id = 0;
-    ForEachRow(SqlFormat("select * from ASSET where _NAME=%s", {SqlQuote(name)}), [&](CSqlRecSet& rs) {
-        id = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    ReadFirstId(SqlFormat("select * from ASSET where _NAME=%s", {SqlQuote(name)}), id);
     return id;
 }
 
@@ -293,11 +290,7 @@ void CAuditDB::SetAssetMacAddress(DWORD asset, LPCTSTR address, BOOL recordHisto
 DWORD CAuditDB::FindAssetByMacAddress(LPCTSTR address, DWORD skipAsset)
 {
     DWORD id = 0;
-    ForEachRow(SqlFormat("select _ID from ASSET where _MACADDR=%s and _ID<>%d", {SqlQuote(address), skipAsset}),
-               [&](CSqlRecSet& rs) {
-                   id = DWORD(rs.GetColInt(0));
-                   return false;
-               });
+    ReadFirstId(SqlFormat("select _ID from ASSET where _MACADDR=%s and _ID<>%d", {SqlQuote(address), skipAsset}), id);
     return id;
 }
 

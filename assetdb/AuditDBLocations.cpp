@@ -124,10 +124,7 @@ void CAuditDB::DeleteLocationType(DWORD type)
 DWORD CAuditDB::GetChildLocationType(DWORD type)
 {
     DWORD child = 0;
-    ForEachRow(SqlFormat("select _ID from LOCTYPE where _PARENT = %d", {type}), [&](CSqlRecSet& rs) {
-        child = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    ReadFirstId(SqlFormat("select _ID from LOCTYPE where _PARENT = %d", {type}), child);
     return child;
 }
 
@@ -206,15 +203,9 @@ DWORD CAuditDB::FindLocationByPath(LPCTSTR path)
 {
     DWORD id = 0;
     for (const CString& segment : PathSegments(path)) {
-        bool found = false;
-        if (!ForEachRow(SqlFormat("select * from LOCDATA where _PARENT = %d and _NAME = %s", {id, SqlQuote(segment)}),
-                        [&](CSqlRecSet& rs) {
-                            id = DWORD(rs.GetColInt(0));
-                            found = true;
-                            return false;
-                        }))
-            return 0;
-        if (!found)
+        // No row (id 0) or a reported error: not found.
+        ReadFirstId(SqlFormat("select * from LOCDATA where _PARENT = %d and _NAME = %s", {id, SqlQuote(segment)}), id);
+        if (id == 0)
             return 0;
     }
     return id;

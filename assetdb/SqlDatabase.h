@@ -108,6 +108,20 @@ public:
         });
     }
 
+    // Column 0 of the statement's first row as an id, 0 when it has no row;
+    // false after a reported database error (the id is 0 then).
+    bool ReadFirstId(LPCTSTR sql, DWORD& id)
+    {
+        id = 0;
+        const bool read = ForEachRow(sql, [&](CSqlRecSet& rs) {
+            id = DWORD(rs.GetColInt(0));
+            return false;
+        });
+        if (!read)
+            id = 0;
+        return read;
+    }
+
     // Where the operations above report a database error: the statement text
     // or none. The exception stays the caller's to delete.
     virtual void ReportDBError(CDBException* exception, LPCTSTR statement) = 0;
