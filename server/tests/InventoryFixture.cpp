@@ -111,14 +111,14 @@ void Seed(CAuditDBBase& db, Inventory& inv)
     inv.autoexecFile = FileIn(db, inv.server1, inv.driveC, "AUTOEXEC.BAT");
     inv.notepad = FileIn(db, inv.server1, inv.windowsFolder, "notepad.exe");
 
-    // The attribute fields and two built-in fields, in SQL.
+    // Attribute fields and two built-in ones.
     inv.longLabel = "L" + std::string(199, 'b');
-    const std::string s1 = std::to_string(inv.server1), s2 = std::to_string(inv.myServer);
-    RunSql(inv.database, "insert into ATTRDATA (_ASSET, _LABEL, _DATA) values (" + s1 + ", 'Department', 'Sales'), (" +
-                             s2 + ", 'Department', 'Sales'), (" + s1 + ", 'Room', 'Server room'), (" + s1 + ", '" +
-                             inv.longLabel + "', 'long');"
-                             "update ASSET set _MAKE = 'Acme', _SERIAL = 'SN-001' where _ID = " +
-                             s1);
+    db.AddAttributeValue(inv.server1, "Department", "Sales", 0, audit);
+    db.AddAttributeValue(inv.myServer, "Department", "Sales", 0, audit);
+    db.AddAttributeValue(inv.server1, "Room", "Server room", 0, audit);
+    db.AddAttributeValue(inv.server1, inv.longLabel.c_str(), "long", 0, audit);
+    db.SetAssetFieldValue(inv.server1, "Make", "Acme", 0, audit);
+    db.SetAssetFieldValue(inv.server1, "Serial Number", "SN-001", 0, audit);
 }
 
 }  // namespace
