@@ -223,7 +223,6 @@ try {
     return Failed(*this);
 }
 
-
 // The asset and location lists.
 
 void CVexDBInterface::AddAssetLines(const CGrowArray<DWORD>& ids, CGrowArray<CString>& lines)

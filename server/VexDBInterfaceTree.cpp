@@ -44,10 +44,8 @@ void AddNamedNodes(CNamedIdList& list, int nodeType, BOOL hasChildren, CGrowArra
 }  // namespace
 
 const CVexDBInterface::TreeBranchEntry CVexDBInterface::kExpandBranches[] = {
-    {kHardwareNode, &CVexDBInterface::ExpandHardware},
-    {kInternetNode, &CVexDBInterface::ExpandInternet},
-    {kHistoryNode, &CVexDBInterface::ExpandHistory},
-    {kCapturedFilesNode, &CVexDBInterface::ExpandCapturedFiles},
+    {kHardwareNode, &CVexDBInterface::ExpandHardware}, {kInternetNode, &CVexDBInterface::ExpandInternet},
+    {kHistoryNode, &CVexDBInterface::ExpandHistory},   {kCapturedFilesNode, &CVexDBInterface::ExpandCapturedFiles},
     {kFolderNode, &CVexDBInterface::ExpandFolders},
 };
 const size_t CVexDBInterface::kExpandBranchCount = std::size(kExpandBranches);

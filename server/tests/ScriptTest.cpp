@@ -140,9 +140,9 @@ Set db = Nothing
 TEST_F(ScriptTest, ClientBrowsesTheInventory)
 {
     const Inventory& inv = SeededInventory();
-    const ScriptRun run = RunVBScript(R"vbs(
+    std::string script = R"vbs(
 Set db = CreateObject("VexamSrv.VexDBInterface")
-id = db.Open("", ")vbs" + inv.connect + R"vbs(")
+id = db.Open("", "@CONNECT@")
 
 Sub Show(title, list)
     WScript.Echo "== " & title & " (" & (UBound(list) + 1) & ")"
@@ -200,7 +200,9 @@ WScript.Echo UBound(db.EnumAssets(id, 0)), UBound(db.ExpandLocation(id, 0, 1)), 
     UBound(db.FindAsset(id, 0, "", 0)), UBound(db.ExpandAsset(id, asset, "", 0)), _
     UBound(db.GetValues(id, asset, "Asset Data", 0)), UBound(db.EnumAssetFieldNames(id))
 WScript.Echo db.GetDBError()
-)vbs");
+)vbs";
+    script.replace(script.find("@CONNECT@"), 9, inv.connect);
+    const ScriptRun run = RunVBScript(script);
     EXPECT_EQ(run.error, "");
 
     // What the client printed, as blocks of a title and its lines; where the
@@ -277,7 +279,8 @@ WScript.Echo db.GetDBError()
         {"values History|" + minute + " (3)",
          {"Category|Operation|User", "Hardware|Motherboard.Manufacturer changed from Old to Acme|admin",
           "Software|Added Acme Office|admin"}},
-        {"values History|" + minute + " (2)", {"Category|Operation|User", "Asset Data|Deleted Department : Sales|jsmith"}},
+        {"values History|" + minute + " (2)",
+         {"Category|Operation|User", "Asset Data|Deleted Department : Sales|jsmith"}},
         {"values Captured Files (0)", {}},
         {"expand Captured Files (2)",
          {node("autoexec.bat", 26, 0, inv.autoexecBat), node("config.sys", 26, 0, inv.configSys)}},
