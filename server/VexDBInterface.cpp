@@ -71,6 +71,22 @@ void CVexDBInterface::DatabaseClosed(const char* traceText)
     m_strError = kDatabaseClosed;
 }
 
+BOOL CVexDBInterface::BeginDatabaseCall(long nInstanceID, const char* closedTrace, const char* openTrace)
+{
+    if (!IsDatabaseOpen(nInstanceID)) {
+        DatabaseClosed(closedTrace);
+        return 0;
+    }
+    TraceWrite(openTrace);
+    return 1;
+}
+
+void CVexDBInterface::ReturnLines(CGrowArray<CString>& lines, VARIANT* pVal)
+{
+    VariantClear(pVal);
+    PackVariant(lines, pVal);
+}
+
 STDMETHODIMP CVexDBInterface::get_IsOpen(long nInstanceID, long* pVal)
 try {
     REQUIRE_OUT(pVal);
@@ -254,11 +270,9 @@ STDMETHODIMP CVexDBInterface::EnumAssets(long nInstanceID, long dwLocID, VARIANT
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  EnumAssets called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  EnumAssets called with the database closed\n",
+                           "CVexDBInterface::EnumAssets\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::EnumAssets\n");
     CGrowArray<DWORD> ids;
     Db().EnumAssets(DWORD(dwLocID), ids, 1);
     CGrowArray<CString> lines;
@@ -267,8 +281,7 @@ try {
         const int nodeType = Db().TestAssetStatus(id, 4) ? kAltAssetNode : kAssetNode;
         lines.Add(FormatNodeLine(Db().GetAssetName(id), nodeType, 1, id));
     }
-    VariantClear(pVal);
-    PackVariant(lines, pVal);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
@@ -278,11 +291,10 @@ STDMETHODIMP CVexDBInterface::ExpandLocation(long nInstanceID, long nLocID, long
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  CVexDBInterface::ExpandLocation called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID,
+                           "** Error **  CVexDBInterface::ExpandLocation called with the database closed\n",
+                           "CVexDBInterface::ExpandLocation\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::ExpandLocation\n");
     CGrowArray<CString> lines;
     CGrowArray<DWORD> locations;
     Db().EnumChildLocations(DWORD(nLocID), locations, 0);
@@ -296,8 +308,7 @@ try {
         Db().EnumAssets(DWORD(nLocID), assets, 1);
         AddAssetLines(assets, lines);
     }
-    VariantClear(pVal);
-    PackVariant(lines, pVal);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
@@ -387,11 +398,9 @@ STDMETHODIMP CVexDBInterface::FindAsset(long nInstanceID, long nFindBy, BSTR str
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  FindAsset called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  FindAsset called with the database closed\n",
+                           "CVexDBInterface::FindAsset\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::FindAsset\n");
     const CString text = AnsiOf(strFindString);
     CGrowArray<DWORD> ids;
     if (bExactMatch) {
@@ -404,8 +413,7 @@ try {
     TracePrintf("%d matches found\n", ids.GetSize());
     CGrowArray<CString> lines;
     AddAssetLines(ids, lines);
-    VariantClear(pVal);
-    PackVariant(lines, pVal);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
@@ -435,11 +443,10 @@ STDMETHODIMP CVexDBInterface::GetCompanyName(long nInstanceID, BSTR* pCompanyNam
 try {
     REQUIRE_OUT(pCompanyName);
     *pCompanyName = nullptr;
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  CVexDBInterface::GetCompanyName called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID,
+                           "** Error **  CVexDBInterface::GetCompanyName called with the database closed\n",
+                           "CVexDBInterface::GetCompanyName\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::GetCompanyName\n");
     const CString name = Db().GetCompanyName();
     *pCompanyName = name.AllocSysString();
     TracePrintf("Company Name is %s\n", name.GetString());
@@ -452,11 +459,9 @@ STDMETHODIMP CVexDBInterface::GetAssetID(long nInstanceID, BSTR bsAssetName, lon
 try {
     REQUIRE_OUT(pAssetID);
     *pAssetID = -1;
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  GetAssetID called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  GetAssetID called with the database closed\n",
+                           "CVexDBInterface::GetAssetID\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::GetAssetID\n");
     const CString name = AnsiOf(bsAssetName);
     *pAssetID = long(Db().GetAssetID(name));
     TracePrintf("Asset ID for %s is %d\n", name.GetString(), int(*pAssetID));
@@ -504,11 +509,9 @@ STDMETHODIMP CVexDBInterface::ExpandAsset(long nInstanceID, long dwAssetID, BSTR
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  ExpandAsset called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  ExpandAsset called with the database closed\n",
+                           "CVexDBInterface::ExpandAsset\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::ExpandAsset\n");
     const CString path = AnsiOf(strExpandThis);
     TracePrintf("Requested Expansion of %s\n", path.GetString());
     CGrowArray<CString> parts, lines;
@@ -516,8 +519,7 @@ try {
         ExpandAssetTop(DWORD(dwAssetID), parts, DWORD(dwHistValue), lines);
     else
         RunTreeBranch(kExpandBranches, kExpandBranchCount, DWORD(dwAssetID), parts, DWORD(dwHistValue), lines);
-    VariantClear(pVal);
-    PackVariant(lines, pVal);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
@@ -528,18 +530,15 @@ STDMETHODIMP CVexDBInterface::GetValues(long nInstanceID, long dwAssetID, BSTR s
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    if (!IsDatabaseOpen(nInstanceID)) {
-        DatabaseClosed("** Error **  GetValues called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  GetValues called with the database closed\n",
+                           "CVexDBInterface::GetValues\n"))
         return S_OK;
-    }
-    TraceWrite("CVexDBInterface::GetValues\n");
     const CString path = AnsiOf(strField);
     TracePrintf("Requested Values for %s\n", path.GetString());
     CGrowArray<CString> parts, lines;
     SplitTreePath(path, parts);
     RunTreeBranch(kValuesBranches, kValuesBranchCount, DWORD(dwAssetID), parts, DWORD(dwHintValue), lines);
-    VariantClear(pVal);
-    PackVariant(lines, pVal);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));

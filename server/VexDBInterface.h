@@ -68,6 +68,12 @@ private:
 
     // The closed-database path: the method's trace text, then the error text.
     void DatabaseClosed(const char* traceText);
+    // The start of a method that needs the database: on an open one its
+    // trace text and 1, on a closed one the closed-database path and 0 (the
+    // out values are neutral already).
+    BOOL BeginDatabaseCall(long nInstanceID, const char* closedTrace, const char* openTrace);
+    // Replaces the empty packed list in *pVal by the lines.
+    void ReturnLines(CGrowArray<CString>& lines, VARIANT* pVal);
 
     // Node types of the tree lines (the labels are the database's).
     enum NodeType {

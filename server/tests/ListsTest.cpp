@@ -44,6 +44,15 @@ Lines SortedFrom(Lines lines, size_t from)
     return lines;
 }
 
+// A tree path with its asset and hint, and the lines it gives.
+struct PathCase {
+    DWORD asset;
+    std::string path;
+    DWORD hint;
+    size_t from;  // compared as a set from here on
+    Lines expected;
+};
+
 class ListsTest : public ServerTest {
 protected:
     void SetUp() override
@@ -195,13 +204,7 @@ TEST_F(ListsTest, ExpandAssetOverPaths)
     const std::string day1 = Text(FormatDate(inv.visitDay1)), day2 = Text(FormatDate(inv.visitDay2));
     const std::string minute = Text(FormatDateTime(inv.changed1, 0));
     ASSERT_EQ(minute, Text(FormatDateTime(inv.changed2, 0)));
-    const struct {
-        DWORD asset;
-        std::string path;
-        DWORD hint;
-        size_t from;  // compared as a set from here on
-        Lines expected;
-    } cases[] = {
+    const PathCase cases[] = {
         {inv.server1, "", 0, kInOrder, top},
         {0, "", 55, kInOrder, top},
         {inv.server1,
@@ -271,13 +274,7 @@ TEST_F(ListsTest, GetValuesOverPaths)
 {
     const std::string day1 = Text(FormatDate(inv.visitDay1));
     const DWORD changed1 = DWORD(inv.changed1.GetTime()), changed2 = DWORD(inv.changed2.GetTime());
-    const struct {
-        DWORD asset;
-        std::string path;
-        DWORD hint;
-        size_t from;  // compared as a set from here on
-        Lines expected;
-    } cases[] = {
+    const PathCase cases[] = {
         {inv.server1, "Hardware|Network", inv.network, 1, {"Field|Value", "Adapter|Intel PRO/100", "User Name|jsmith"}},
         {inv.server1, "Hardware|Motherboard|Bus", inv.bus, 1, {"Field|Value", "Type|PCI"}},
         // The second part only has to name a category; the hint chooses.
