@@ -74,13 +74,15 @@ std::string DirectoryImport::Term() const
     return helpdesk_.settings.appenduserterm.value_or("");
 }
 
-void DirectoryImport::ImportDirectoryUsers()
+StepOutcome DirectoryImport::ImportDirectoryUsers()
 {
     exclusions_.clear();
     table_ = DirectoryImportTable();
     keyRow_ = 0;
     statementRows_.clear();
     failedPath_.clear();
+    updated_ = created_ = failed_ = 0;
+    stopped_.clear();
 
     const platform::DateTime start = helpdesk_.clock.Now();
     // Without an export folder there is no report; the import runs all the same.
@@ -90,7 +92,7 @@ void DirectoryImport::ImportDirectoryUsers()
     Write("");
 
     if (!ReadTables() || !FindKeyRow())
-        return;
+        return {true, stopped_};
 
     // The directory is read whole before anything changes: a directory that
     // cannot be read must not make every end user look gone, nor import a
@@ -100,18 +102,24 @@ void DirectoryImport::ImportDirectoryUsers()
     DirectoryError error = bind_(path, root);
     if (error != DirectoryError::None) {
         Stop("Couldn't Read Active Directory '" + path + "': " + platform::DirectoryErrorText(error));
-        return;
+        // A helpdesk that names no directory has nothing to import; that is
+        // no failure of the import.
+        if (path.empty())
+            return {false, "nothing imported: ldapqueryuserlist names no directory"};
+        return {true, stopped_};
     }
     error = ScanDirectoryContainer(root, "");
     if (error != DirectoryError::None) {
         Stop("Couldn't Read Active Directory '" + failedPath_ + "': " + platform::DirectoryErrorText(error));
-        return;
+        return {true, stopped_};
     }
 
     ReportGoneUsers();
     UpdateKnownUsers();
     CreateNewUsers();
     Finish();
+    return {false, std::to_string(table_.UserCount()) + " users read, " + std::to_string(updated_) + " updated, " +
+                       std::to_string(created_) + " created, " + std::to_string(failed_) + " failed"};
 }
 
 bool DirectoryImport::ReadTables()
@@ -315,6 +323,8 @@ void DirectoryImport::UpdateKnownUsers()
             ++failed;
         }
     }
+    updated_ = updated;
+    failed_ += failed;
     Write(updated == 0 ? std::string("No Updates") : CountText(updated) + " Updates");
     if (failed != 0)
         Write(CountText(failed) + " " + Term() + "s Couldn't Be Updated From Active Directory");
@@ -374,6 +384,8 @@ void DirectoryImport::CreateNewUsers()
             ++failed;
         }
     }
+    created_ = created;
+    failed_ += failed;
     if (created == 0 && failed == 0) {
         Write("No New Active Directory Users Imported");
     } else {
@@ -398,6 +410,7 @@ void DirectoryImport::Finish()
 
 void DirectoryImport::Stop(const std::string& reason)
 {
+    stopped_ = reason;
     Write(reason);
     Write("");
     Write("Active Directory Import Stopped At: " + helpdesk_.clock.Now().ToDefaultText());
@@ -406,7 +419,7 @@ void DirectoryImport::Stop(const std::string& reason)
 
 void DirectoryImportJob::Run(MailAgent& agent, PollWindow&)
 {
-    DirectoryImport(agent.ForJobs(), bind_).ImportDirectoryUsers();
+    outcome_ = DirectoryImport(agent.ForJobs(), bind_).ImportDirectoryUsers();
 }
 
 }  // namespace agent

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace agent {
@@ -58,10 +59,13 @@ public:
 
     // One run. A failing statement is reported in the report file and the
     // run goes on; a directory that cannot be read (a path that cannot be
-    // bound, a server that does not answer, a unit that cannot be listed)
-    // ends the run with a report line, before anything in the database
-    // changes. Throws nothing of the database or the directory.
-    void ImportDirectoryUsers();
+    // bound, a server that does not answer or refuses the bind, a unit that
+    // cannot be listed) ends the run with a report line, before anything in
+    // the database changes, as do tables that cannot be read. Answers what
+    // the run did ("4 users read, 3 updated, 1 created, 0 failed") or, when
+    // it ended so, failed with the report's reason. Throws nothing of the
+    // database or the directory.
+    StepOutcome ImportDirectoryUsers();
 
     // Walks the children of container, appending users to the table; unit
     // name is the name of the container (empty for the root). Answers the
@@ -111,6 +115,10 @@ private:
     // row 0 and the rows of sys_eusername other than the key row.
     std::vector<int> statementRows_;
     std::string failedPath_;
+    int updated_ = 0;
+    int created_ = 0;
+    int failed_ = 0;
+    std::string stopped_;  // why the run ended early; "" when it did not
 };
 
 // The poll's step ImportDirectoryUsers.
@@ -118,9 +126,11 @@ class DirectoryImportJob : public PollJob {
 public:
     explicit DirectoryImportJob(DirectoryBinder bind = SystemDirectoryBinder()) : bind_(std::move(bind)) {}
     void Run(MailAgent& agent, PollWindow& window) override;
+    StepOutcome TakeOutcome() override { return std::exchange(outcome_, {}); }
 
 private:
     DirectoryBinder bind_;
+    StepOutcome outcome_;
 };
 
 }  // namespace agent

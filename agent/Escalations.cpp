@@ -3,6 +3,9 @@
 #include "agent/QueueEmail.h"
 #include "agent/Text.h"
 
+#include <set>
+#include <utility>
+
 namespace agent {
 namespace {
 
@@ -39,7 +42,15 @@ NullableText AutoAssignUser(const platform::ado::Recordset& row, const Escalatio
     return user;
 }
 
-void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const platform::ado::Recordset& row)
+// What one pass did.
+struct PassCounts {
+    int levels = 0;
+    std::set<int64_t> requests;
+    int reassigned = 0;
+};
+
+void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const platform::ado::Recordset& row,
+               PassCounts& counts)
 {
     const int64_t id = row["sys_request_id"].ToInteger();
     if (IsFlagOn(helpdesk.settings.appemailescflag) && row[level.noticeFlag].IsNull()) {
@@ -50,6 +61,8 @@ void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const pla
     helpdesk.database.Execute(NoticeFlagUpdate(level, id));
 
     const NullableText user = AutoAssignUser(row, level);
+    ++counts.levels;
+    counts.requests.insert(id);
     if (!user) {
         helpdesk.database.Execute(ReassignFlagUpdate(level, id));
         return;
@@ -59,9 +72,10 @@ void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const pla
     if (IsFlagOn(helpdesk.settings.appemailautoreassignuserflag))
         QueueRequestEmail(helpdesk, level.reassignTemplate, row["sys_email"].ToNullableText(), id);
     helpdesk.database.Execute(ReassignUpdate(level, *user, id));
+    ++counts.reassigned;
 }
 
-void ProcessLevel(const Helpdesk& helpdesk, const EscalationLevel& level)
+void ProcessLevel(const Helpdesk& helpdesk, const EscalationLevel& level, PassCounts& counts)
 {
     std::string where = std::string("at the ") + level.name + " level";
     try {
@@ -72,7 +86,7 @@ void ProcessLevel(const Helpdesk& helpdesk, const EscalationLevel& level)
             helpdesk.database.Execute(EscalationSelect(level, helpdesk.database.SqlDateLiteral(now)));
         for (; !rows.IsEof(); rows.MoveNext()) {
             where = std::string("at the ") + level.name + " level of request " + rows["sys_request_id"].ToText();
-            HandleRow(helpdesk, level, rows);
+            HandleRow(helpdesk, level, rows, counts);
         }
     } catch (const std::exception& e) {
         throw EscalationError("Escalations stopped " + where + ": " + e.what());
@@ -81,7 +95,11 @@ void ProcessLevel(const Helpdesk& helpdesk, const EscalationLevel& level)
 
 class EscalationJob : public PollJob {
 public:
-    void Run(MailAgent& agent, PollWindow&) override { ProcessEscalations(agent.ForJobs()); }
+    void Run(MailAgent& agent, PollWindow&) override { summary_ = ProcessEscalations(agent.ForJobs()); }
+    StepOutcome TakeOutcome() override { return {false, std::exchange(summary_, {})}; }
+
+private:
+    std::string summary_;
 };
 
 }  // namespace
@@ -127,10 +145,13 @@ std::string ReassignUpdate(const EscalationLevel& level, const std::string& user
                      level.reassignFlag, requestId);
 }
 
-void ProcessEscalations(const Helpdesk& helpdesk)
+std::string ProcessEscalations(const Helpdesk& helpdesk)
 {
+    PassCounts counts;
     for (const EscalationLevel& level : kLevels)
-        ProcessLevel(helpdesk, level);
+        ProcessLevel(helpdesk, level, counts);
+    return std::to_string(counts.levels) + " level(s) handled on " + std::to_string(counts.requests.size()) +
+           " request(s), " + std::to_string(counts.reassigned) + " reassigned";
 }
 
 std::unique_ptr<PollJob> MakeEscalationJob()

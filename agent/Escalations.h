@@ -57,11 +57,13 @@ public:
 };
 
 // Runs the four levels once on the helpdesk's database, at the time of the
-// clock taken anew for each level. Notices go out only when appemailescflag is "true", the e-mail
-// to the new assignee only when appemailautoreassignuserflag is "true"; the
-// flags and the reassignment are written either way. The first failure ends
-// the pass with an EscalationError; what was written before it stays.
-void ProcessEscalations(const Helpdesk& helpdesk);
+// clock taken anew for each level. Notices go out only when appemailescflag
+// is "true", the e-mail to the new assignee only when
+// appemailautoreassignuserflag is "true"; the flags and the reassignment are
+// written either way. The first failure ends the pass with an
+// EscalationError; what was written before it stays. Answers what the pass
+// did: "3 level(s) handled on 2 request(s), 1 reassigned".
+std::string ProcessEscalations(const Helpdesk& helpdesk);
 
 // The pass as the escalation step of the poll driver.
 std::unique_ptr<PollJob> MakeEscalationJob();

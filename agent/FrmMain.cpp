@@ -69,6 +69,8 @@ void FrmMain::CmdStartStopClick()
         LblStatus = "Running...";
         TimerAgentInterval = 100;
     } else {
+        driver_.Log().Write("Couldn't validate installation '" + agent_.InstallFolder + "'. Error code " +
+                            std::to_string(code) + ": " + agent_.ValidationError);
         platform::ShowMessageBox("Servora Email Agent couldn't validate installation '" + agent_.InstallFolder +
                                      "' Error Code " + std::to_string(code),
                                  "", MB_OK | MB_ICONEXCLAMATION, Owner);
@@ -111,6 +113,16 @@ void FrmMain::TimerAgentTimer()
     if (TimerAgentInterval == 0)
         return;
     driver_.Tick(*this);
+}
+
+void FrmMain::EndSession(bool ending)
+{
+    if (!ending)
+        return;
+    if (agent_.SaveAgentSettings())
+        driver_.Log().Write("The session ends: the settings are saved to '" + agent_.SettingsFilePath() + "'");
+    else
+        driver_.Log().Write("The session ends: the settings could not be saved to '" + agent_.SettingsFilePath() + "'");
 }
 
 void FrmMain::TimerTimeTimer()

@@ -47,6 +47,10 @@ public:
     bool QueryUnload();
     void TimerAgentTimer();
     void TimerTimeTimer();
+    // The session ends (logoff, shutdown): nobody can answer a box now, so
+    // the settings file is written without asking. Nothing happens when
+    // ending is false (the end was called off).
+    void EndSession(bool ending);
 
     // Modal Yes/No box; true for Yes.
     bool ConfirmExit();

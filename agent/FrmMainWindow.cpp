@@ -190,6 +190,13 @@ LRESULT FrmMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (form_.QueryUnload())
             DestroyWindow(hwnd_);
         return 0;
+    // Logoff and shutdown are never refused; the settings are saved when the
+    // session really ends, since the process may go right after.
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        form_.EndSession(wParam != FALSE);
+        return 0;
     case WM_DESTROY: {
         KillTimer(hwnd_, kTimerTime);
         KillTimer(hwnd_, kTimerAgent);

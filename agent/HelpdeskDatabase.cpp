@@ -24,6 +24,7 @@ HelpdeskDatabase::HelpdeskDatabase(ConnectionFactory createConnection) : createC
 void HelpdeskDatabase::NewConnection()
 {
     connection_ = createConnection_();
+    broken_ = false;
 }
 
 void HelpdeskDatabase::Open(const std::string& connectionText)
@@ -34,6 +35,7 @@ void HelpdeskDatabase::Open(const std::string& connectionText)
 std::unique_ptr<platform::ado::Connection>
 HelpdeskDatabase::ReplaceConnection(std::unique_ptr<platform::ado::Connection> connection)
 {
+    broken_ = false;
     return std::exchange(connection_, std::move(connection));
 }
 
@@ -43,7 +45,15 @@ Recordset HelpdeskDatabase::Execute(const std::string& sql)
     if (!connection_)
         throw platform::ado::Error(platform::ado::Error::kObjectClosed,
                                    "Operation is not allowed when the object is closed.");
-    return connection_->Execute(sql);
+    try {
+        return connection_->Execute(sql);
+    } catch (const platform::ado::Error& e) {
+        // The connection itself failed (the server or the link went away),
+        // not the statement: the next poll connects anew.
+        if (e.SqlState().compare(0, 2, "08") == 0 || e.Code() == platform::ado::Error::kObjectClosed)
+            broken_ = true;
+        throw;
+    }
 }
 
 std::string HelpdeskDatabase::SqlDateLiteral(DateTime date) const

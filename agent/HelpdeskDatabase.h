@@ -67,6 +67,10 @@ public:
     void Open(const std::string& connectionText);
     // The current connection; null before the first check made one.
     platform::ado::Connection* HelpdeskConnection() const { return connection_.get(); }
+    // True when there is an open connection that no statement has found
+    // broken (a statement that failed at the connection itself, SQLSTATE
+    // class 08, or on a closed connection).
+    bool Usable() const { return connection_ && !broken_ && connection_->IsOpen(); }
     // Puts a connection in the place of the current one and answers the one
     // it replaces (tests wrap it to record the statements).
     std::unique_ptr<platform::ado::Connection> ReplaceConnection(std::unique_ptr<platform::ado::Connection> connection);
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<platform::ado::Connection> connection_;
     platform::ado::SqlDialect dialect_ = platform::ado::SqlDialect::None;
     std::string lastStatement_;
+    bool broken_ = false;
 };
 
 }  // namespace agent

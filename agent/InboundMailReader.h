@@ -26,6 +26,9 @@ public:
     }
     void Run(MailAgent& agent, PollWindow& window) override;
     std::vector<std::string> TakeNotes() override;
+    // "cdo: 3 read, 2 consumed, 0 failed"; failed when the mailbox could not
+    // be read to its end.
+    StepOutcome TakeOutcome() override;
 
     const InboundPassReport& LastReport() const { return last_; }
 
@@ -33,6 +36,7 @@ private:
     std::shared_ptr<platform::mail::MailObjectFactory> mailObjects_;
     InboundPassReport last_;
     std::vector<std::string> notes_;
+    StepOutcome outcome_;
 };
 
 }  // namespace agent

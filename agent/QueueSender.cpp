@@ -128,8 +128,10 @@ bool HandOver(const Mail& mail, const HelpdeskSettingsRecord& settings, pmail::M
     return false;
 }
 
-void SendFile(const std::string& folder, const std::string& name, const HelpdeskSettingsRecord& settings,
-              pmail::MailObjectFactory& factory, PassLog& log)
+// Sends one file; answers "" when it was handed over and deleted, else why
+// it stays in the queue.
+std::string SendFile(const std::string& folder, const std::string& name, const HelpdeskSettingsRecord& settings,
+                     pmail::MailObjectFactory& factory, PassLog& log)
 {
     const std::string path = folder + "\\" + name;
     bool handedOver = false;
@@ -157,29 +159,33 @@ void SendFile(const std::string& folder, const std::string& name, const Helpdesk
     } catch (const platform::Error& e) {
         // The number the platform, the mail object or the queue reported.
         log.Error(e.Code());
-        return;
-    } catch (const std::exception&) {
+        return DescribeError(e);
+    } catch (const std::exception& e) {
         log.Error(long(E_FAIL));
-        return;
+        return e.what();
     }
 
     log.Entry(name + " Sent To Mail Object at: " + log.Now(), kCrLf);
     if (!handedOver) {
         log.Error(0);  // no mail object: the file waits for one
-        return;
+        return "appemailobject names no mail object (\"" + settings.appemailobject.value_or("") +
+               "\"; \"cdonts\", \"cdo\" or \"exchange\")";
     }
     try {
         DeleteFileAt(path);
         log.Entry(name + " Deleted : " + log.Now(), kCrLf);
     } catch (const FileError& e) {
         log.Entry("ERROR! " + std::to_string(e.Code()) + " : " + name + " Not Deleted : " + log.Now(), kCrLf);
+        return std::string("it was sent but could not be deleted, so it goes again: ") + DescribeError(e);
     }
+    return {};
 }
 
 }  // namespace
 
-void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::MailObjectFactory& mailObjects)
+SendPassReport SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::MailObjectFactory& mailObjects)
 {
+    SendPassReport report;
     PassLog log(agent.GetClock());
     log.Entry("Poll Started at " + log.Now(), kCrLf);
     const int16_t code = agent.ValidateInstallation(agent.InstallFolder);
@@ -190,6 +196,8 @@ void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::Mail
     if (!MailAgent::Passed(code)) {
         window.SetStatus("Running... Last poll failed at: " + agent.LastPoll.ToDefaultText() +
                          ". Couldn't validate installation. Error code " + std::to_string(code));
+        report.failure =
+            "Couldn't validate installation. Error code " + std::to_string(code) + ": " + agent.ValidationError;
     } else {
         const std::string folder = QueueFolderOf(agent.InstallFolder);
         std::vector<std::string> names;
@@ -197,14 +205,40 @@ void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::Mail
             names = FilesInFolder(folder);
         } catch (const FileError& e) {
             log.Error(e.Code());
+            report.failure = "the queue folder cannot be read: " + DescribeError(e);
         }
-        for (const std::string& name : names)
-            SendFile(folder, name, agent.HelpdeskSettings, mailObjects, log);
+        for (const std::string& name : names) {
+            const std::string stays = SendFile(folder, name, agent.HelpdeskSettings, mailObjects, log);
+            if (stays.empty()) {
+                ++report.sent;
+            } else {
+                ++report.failed;
+                report.notes.push_back(name + " stays in the queue: " + stays);
+            }
+        }
+        try {
+            report.left = int(FilesInFolder(folder).size());
+        } catch (const FileError&) {
+            report.left = report.failed;
+        }
         window.SetStatus("Running... Last polled: " + agent.LastPoll.ToDefaultText());
     }
 
     log.Entry("Poll Completed at " + log.Now(), kCrLf);
     WriteWholeFile(agent.ProgramFolder() + "\\" + kOutLogFileName, agent.WriteLog == 1 ? log.Text() + kCrLf : "");
+    return report;
+}
+
+StepOutcome SendPassReport::Outcome() const
+{
+    if (!failure.empty())
+        return {true, failure};
+    const std::string counts = std::to_string(sent) + " sent, " + std::to_string(failed) + " failed, " +
+                               std::to_string(left) + " left in the queue";
+    // Mail was waiting and none of it went: the pass did not do its work.
+    if (sent == 0 && failed > 0)
+        return {true, counts + "; none could be sent"};
+    return {false, counts};
 }
 
 }  // namespace agent

@@ -9,6 +9,9 @@
 #include "mail/MailObjectFactory.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace agent {
 
@@ -27,9 +30,23 @@ inline constexpr const char* kOutLogFileName = "svmailagent_outlog.txt";
 // with one that is not a 16-bit number, fails for CDONTS (error 13 or 6)
 // and is sent as usual by the other objects.
 //
+// What one pass did: the files sent (handed over and deleted), those that
+// failed (each with a note on why it stays), how many are left in the
+// queue folder after it, and why the pass could not send at all.
+struct SendPassReport {
+    int sent = 0;
+    int failed = 0;
+    int left = 0;
+    std::string failure;
+    std::vector<std::string> notes;
+    // "9 sent, 0 failed, 0 left in the queue"; failed when the pass could
+    // not send, or when mail was waiting and none of it could be sent.
+    StepOutcome Outcome() const;
+};
+
 // Throws FileError only when the out-log file cannot be written; the poll
 // timer runs again in every case.
-void SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::MailObjectFactory& mailObjects);
+SendPassReport SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::mail::MailObjectFactory& mailObjects);
 
 // The send pass as the poll driver's job.
 class QueueSender : public PollJob {
@@ -39,10 +56,17 @@ public:
         : mailObjects_(std::move(mailObjects))
     {
     }
-    void Run(MailAgent& agent, PollWindow& window) override { SendQueuedEmails(agent, window, *mailObjects_); }
+    void Run(MailAgent& agent, PollWindow& window) override
+    {
+        last_ = SendPassReport();
+        last_ = SendQueuedEmails(agent, window, *mailObjects_);
+    }
+    std::vector<std::string> TakeNotes() override { return std::exchange(last_.notes, {}); }
+    StepOutcome TakeOutcome() override { return last_.Outcome(); }
 
 private:
     std::shared_ptr<platform::mail::MailObjectFactory> mailObjects_;
+    SendPassReport last_;
 };
 
 }  // namespace agent

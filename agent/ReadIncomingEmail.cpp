@@ -4,6 +4,7 @@
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
 #include "mail/MapiSession.h"
+#include "win/SystemText.h"
 
 #include <cctype>
 
@@ -31,7 +32,7 @@ std::string HandledErrorText()
     try {
         throw;
     } catch (const platform::Error& e) {
-        return "error " + std::to_string(e.Code()) + ": " + e.what();
+        return "error " + platform::win::ErrorCodeText(e.Code()) + ": " + e.what();
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -240,8 +241,8 @@ InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::
         read(settings, mailObjects, pass);
         report.completed = true;
     } catch (const std::exception&) {
-        pass.Note("the " + report.method + " mailbox could not be read; the pass ended early (" + HandledErrorText() +
-                  ")");
+        report.failure =
+            "the " + report.method + " mailbox could not be read; the pass ended early (" + HandledErrorText() + ")";
     }
     return report;
 }

@@ -53,6 +53,7 @@ struct InboundPassReport {
     int consumed = 0;    // of these, consumed and deleted
     int failed = 0;      // messages that could not be read, processed or deleted
     bool completed = false;  // false when the mailbox could not be opened or walked to its end
+    std::string failure;     // why it was not, when it was not
     std::vector<std::string> notes;  // one line per problem or message left in the mailbox
 };
 

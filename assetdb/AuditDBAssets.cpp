@@ -15,7 +15,7 @@
 namespace {
 
 // Status bits.
-const DWORD kAuditedMask = 0x70;   // any of them: the asset counts as audited
+const DWORD kAuditedMask = 0x70;    // any of them: the asset counts as audited
 const DWORD kCategoryTypeZero = 4;  // the asset's category has type 0
 const DWORD kNewAssetStatus = 2;
 
@@ -82,8 +82,8 @@ DWORD CAuditDB::AddAsset(LPCTSTR name, DWORD location, BOOL recordHistory, CTime
 {
     if (const DWORD existing = GetAssetID(name))
         return existing;
-    const DWORD id =
-        InsertRecord("ASSET", "_NAME,_LOCATION,_STATUS", SqlFormat("%s,%d,%d", {SqlQuote(name), location, kNewAssetStatus}));
+    const DWORD id = InsertRecord("ASSET", "_NAME,_LOCATION,_STATUS",
+                                  SqlFormat("%s,%d,%d", {SqlQuote(name), location, kNewAssetStatus}));
     InvalidateAssetCache();
     if (id != 0 && recordHistory)
         AddHistory(id, date, kHistoryAdded, kClassAsset, name, nullptr, nullptr, nullptr);

@@ -100,16 +100,15 @@ BOOL CAuditDB::GetAttributeType(DWORD type, CFieldDef& definition)
     // Read whole before the definition changes: a missing row leaves it as
     // it was.
     CFieldDef row;
-    if (!ReadFirstRow(
-            SqlFormat("select _LABEL,_OWNER,_TYPE,_MANDATORY,_MIN,_MAX from ATTRTYPE where _ID = %d", {type}),
-            [&](CSqlRecSet& rs) {
-                row.m_strLabel = rs.GetColStr(0);
-                row.m_nOwner = rs.GetColInt(1);
-                row.m_nType = rs.GetColInt(2);
-                row.m_bMandatory = rs.GetColInt(3);
-                row.m_strMin = rs.GetColStr(4);
-                row.m_strMax = rs.GetColStr(5);
-            }))
+    if (!ReadFirstRow(SqlFormat("select _LABEL,_OWNER,_TYPE,_MANDATORY,_MIN,_MAX from ATTRTYPE where _ID = %d", {type}),
+                      [&](CSqlRecSet& rs) {
+                          row.m_strLabel = rs.GetColStr(0);
+                          row.m_nOwner = rs.GetColInt(1);
+                          row.m_nType = rs.GetColInt(2);
+                          row.m_bMandatory = rs.GetColInt(3);
+                          row.m_strMin = rs.GetColStr(4);
+                          row.m_strMax = rs.GetColStr(5);
+                      }))
         return 0;
     definition.m_strLabel = row.m_strLabel;
     definition.m_nOwner = row.m_nOwner;
@@ -131,11 +130,11 @@ BOOL CAuditDB::GetAttributeType(DWORD type, CFieldDef& definition)
 
 BOOL CAuditDB::SetAttributeType(DWORD type, const CFieldDef& definition)
 {
-    return Execute(SqlFormat("update ATTRTYPE set _LABEL=%s,_OWNER=%d,_TYPE=%d,_MANDATORY=%d,_MIN=%s,_MAX=%s where "
-                             "_ID=%d",
-                             {SqlQuote(definition.m_strLabel), definition.m_nOwner, definition.m_nType,
-                              definition.m_bMandatory, SqlQuote(definition.m_strMin), SqlQuote(definition.m_strMax),
-                              type}));
+    return Execute(
+        SqlFormat("update ATTRTYPE set _LABEL=%s,_OWNER=%d,_TYPE=%d,_MANDATORY=%d,_MIN=%s,_MAX=%s where "
+                  "_ID=%d",
+                  {SqlQuote(definition.m_strLabel), definition.m_nOwner, definition.m_nType, definition.m_bMandatory,
+                   SqlQuote(definition.m_strMin), SqlQuote(definition.m_strMax), type}));
 }
 
 void CAuditDB::DeleteAttributeType(DWORD type)

@@ -167,8 +167,8 @@ BOOL CAuditDB::SetAssetFieldValue(DWORD asset, LPCTSTR field, LPCTSTR value, BOO
 
 DWORD CAuditDB::AddAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value, BOOL recordHistory, CTime date)
 {
-    const DWORD id =
-        InsertRecord("ATTRDATA", "_ASSET,_LABEL,_DATA", SqlFormat("%d,%s,%s", {asset, SqlQuote(label), SqlQuote(value)}));
+    const DWORD id = InsertRecord("ATTRDATA", "_ASSET,_LABEL,_DATA",
+                                  SqlFormat("%d,%s,%s", {asset, SqlQuote(label), SqlQuote(value)}));
     if (id != 0 && recordHistory)
         AddHistory(asset, date, kHistoryAdded, kClassAttribute, label, value, nullptr, nullptr);
     return id;
@@ -187,11 +187,11 @@ BOOL CAuditDB::DeleteAttributeValue(DWORD asset, LPCTSTR label, BOOL recordHisto
 
 int CAuditDB::EnumAttributeLabels(DWORD asset, CStringTable& labels)
 {
-    const CString sql =
-        asset == 0 ? SqlFormat("select distinct(_LABEL) from ATTRTYPE where _OWNER=%d", {kAttributeOwner})
-                   : SqlFormat("select distinct(ATTRDATA._LABEL) from ATTRDATA,ATTRTYPE where _ASSET=%d and "
-                               "ATTRDATA._LABEL=ATTRTYPE._LABEL and ATTRTYPE._OWNER=%d",
-                               {asset, kAttributeOwner});
+    const CString sql = asset == 0
+                            ? SqlFormat("select distinct(_LABEL) from ATTRTYPE where _OWNER=%d", {kAttributeOwner})
+                            : SqlFormat("select distinct(ATTRDATA._LABEL) from ATTRDATA,ATTRTYPE where _ASSET=%d and "
+                                        "ATTRDATA._LABEL=ATTRTYPE._LABEL and ATTRTYPE._OWNER=%d",
+                                        {asset, kAttributeOwner});
     ForEachRow(sql, [&](CSqlRecSet& rs) { labels.Add(rs.GetColStr(0)); });
     return int(labels.GetCount());
 }
@@ -220,7 +220,8 @@ void CAuditDB::SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value)
     if (!ReadFirstId(SqlFormat("select _ID from ATTRDATA where _ASSET=%d and _LABEL=%s", {asset, SqlQuote(label)}), id))
         return;
     if (id == 0)
-        InsertRecord("ATTRDATA", "_ASSET,_LABEL,_DATA", SqlFormat("%d,%s,%s", {asset, SqlQuote(label), SqlQuote(value)}));
+        InsertRecord("ATTRDATA", "_ASSET,_LABEL,_DATA",
+                     SqlFormat("%d,%s,%s", {asset, SqlQuote(label), SqlQuote(value)}));
     else
         Execute(SqlFormat("update ATTRDATA set _DATA=%s where _ID=%d", {SqlQuote(value), id}));
 }

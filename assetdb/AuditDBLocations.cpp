@@ -246,14 +246,14 @@ DWORD CAuditDB::AddLocationPath(LPCTSTR path)
     DWORD parent = 0, level = 0;
     for (const CString& segment : PathSegments(path)) {
         bool found = false;
-        if (!ForEachRow(
-                SqlFormat("select _ID,_TYPE from LOCDATA where _PARENT = %d and _NAME = %s", {parent, SqlQuote(segment)}),
-                [&](CSqlRecSet& rs) {
-                    parent = DWORD(rs.GetColInt(0));
-                    level = DWORD(rs.GetColInt(1));
-                    found = true;
-                    return false;
-                }))
+        if (!ForEachRow(SqlFormat("select _ID,_TYPE from LOCDATA where _PARENT = %d and _NAME = %s",
+                                  {parent, SqlQuote(segment)}),
+                        [&](CSqlRecSet& rs) {
+                            parent = DWORD(rs.GetColInt(0));
+                            level = DWORD(rs.GetColInt(1));
+                            found = true;
+                            return false;
+                        }))
             return 0;
         if (found)
             continue;

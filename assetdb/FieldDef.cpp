@@ -23,7 +23,7 @@ const char kTrimmed[] = "Entered string was too long and has been trimmed to\n'%
 
 // Styles of the controls.
 const DWORD kComboBoxStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;  // 0x200103
-const DWORD kDatePickerRightAlign = 0x20;                                 // DTS_RIGHTALIGN
+const DWORD kDatePickerRightAlign = 0x20;                               // DTS_RIGHTALIGN
 // A pick list's drop-down shows at most this many lines of the control's
 // height.
 const int kMaxListLines = 8;
@@ -146,10 +146,9 @@ HWND CFieldDef::CreateControl(CWnd* parent, UINT id, int left, int top, int widt
     } else {
         style |= ES_AUTOHSCROLL;
     }
-    const HWND control =
-        CreateWindowExA(WS_EX_CLIENTEDGE, windowClass, "", style, left, top, width, height,
-                        parent ? parent->GetSafeHwnd() : nullptr, reinterpret_cast<HMENU>(UINT_PTR(id)),
-                        AfxGetResourceHandle(), nullptr);
+    const HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, windowClass, "", style, left, top, width, height,
+                                         parent ? parent->GetSafeHwnd() : nullptr,
+                                         reinterpret_cast<HMENU>(UINT_PTR(id)), AfxGetResourceHandle(), nullptr);
     if (control && m_nType == kPicklist)
         for (int i = 0; i < m_PickList.GetSize(); ++i)
             SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_PickList.GetAt(i)->GetString()));

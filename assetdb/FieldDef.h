@@ -54,8 +54,8 @@ public:
     // it is accepted.
     struct Verdict {
         CString text;
-        CString error;   // empty: accepted
-        CString notice;  // shown only when accepted
+        CString error;         // empty: accepted
+        CString notice;        // shown only when accepted
         bool rewrite = false;  // the text goes back into the control
     };
     Verdict Check(const CString& entered) const;

@@ -11,6 +11,15 @@ endforeach()
 
 # The wine prefix of this build tree; the wrapper creates it on first use.
 set(WINE_TEST_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE INTERNAL "")
+# The test certificate authority of this build tree, made now when it is
+# missing; the wrapper makes the prefix trust it, the test servers show
+# certificates it signed.
+set(WINE_TEST_TLS_DIR ${CMAKE_BINARY_DIR}/testenv/tls CACHE INTERNAL "")
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/testenv/tls/test-ca ${WINE_TEST_TLS_DIR}
+                RESULT_VARIABLE test_ca_result)
+if(NOT test_ca_result EQUAL 0)
+  message(FATAL_ERROR "tools/testenv/tls/test-ca failed (is openssl installed?)")
+endif()
 
 # add_wine_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT seconds] [ENV VAR=VALUE ...]
 #               [WRAPPER host-command ...] [LOCKS resource ...])
@@ -38,7 +47,7 @@ function(add_wine_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "WINEPREFIX=${WINE_TEST_PREFIX};${T_ENV}")
+    ENVIRONMENT "WINEPREFIX=${WINE_TEST_PREFIX};SERVORA_TLS_DIR=${WINE_TEST_TLS_DIR};${T_ENV}")
   if(T_LOCKS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()

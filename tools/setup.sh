@@ -9,7 +9,7 @@ packages=(
   unixodbc odbcinst libodbc2:i386 odbc-postgresql:i386 libsqliteodbc:i386
   odbc-postgresql libsqliteodbc
   postgresql sqlite3
-  slapd ldap-utils python3-aiosmtpd dovecot-imapd
+  slapd ldap-utils python3-aiosmtpd dovecot-imapd openssl
 )
 
 missing=()
@@ -18,6 +18,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+echo "setup: installing ${#missing[@]} packages (${missing[*]}); this takes a few minutes" >&2
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386

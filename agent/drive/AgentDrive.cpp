@@ -1,8 +1,10 @@
 // ServoraAgentDrive.exe: runs the mail agent's real window without a user,
 // as a user would drive it: type the installation folder, click Start, wait
 // for one poll, click Exit and answer Yes. It prints every message box, the
-// status line after each step, what the poll did and the settings file it
-// left. Exit code 0 when the agent started and the poll completed.
+// status line after each step, what each step of the poll did and the
+// settings file it left. Exit code 0 when the agent started and every step
+// of the poll did its work; the agent's log file svmailagent_log.txt is
+// written beside this program, as the agent writes its own.
 //
 // Usage: ServoraAgentDrive INSTALLFOLDER
 // svmailagent.ini is read and written beside this program, as the agent does.
@@ -26,11 +28,18 @@ public:
     {
         std::printf("poll started at %s\n", when.ToDefaultText().c_str());
     }
-    void StepDone(const char* step) override { std::printf("  %-22s done\n", step); }
+    void StepDone(const char* step, const std::string& summary) override
+    {
+        std::printf("  %-22s done%s%s\n", step, summary.empty() ? "" : ": ", summary.c_str());
+    }
     void StepNotPlugged(const char* step) override { std::printf("  %-22s not part of this build, left out\n", step); }
     void StepFailed(const char* step, const std::string& error) override
     {
-        std::printf("  %-22s FAILED: %s\n", step, error.c_str());
+        std::printf("  %-22s failed: %s\n", step, error.c_str());
+    }
+    void StepNotRun(const char* step, const std::string& reason) override
+    {
+        std::printf("  %-22s not run: %s\n", step, reason.c_str());
     }
     void StepNote(const char* step, const std::string& note) override
     {
@@ -38,7 +47,7 @@ public:
     }
     void PollEnded(bool completed) override
     {
-        std::printf("poll %s\n", completed ? "completed" : "ended early");
+        std::printf("poll %s\n", completed ? "completed" : "ended with failures");
         ended = true;
         this->completed = completed;
     }

@@ -76,7 +76,7 @@ protected:
     DirectoryImport& Import()
     {
         import = std::make_unique<DirectoryImport>(mailAgent.ForJobs(), Reader());
-        import->ImportDirectoryUsers();
+        outcome = import->ImportDirectoryUsers();
         return *import;
     }
 
@@ -125,6 +125,7 @@ protected:
     std::string port;
     platform::DirectorySettings reader;
     std::unique_ptr<DirectoryImport> import;
+    agent::StepOutcome outcome;  // of the latest Import
 };
 
 }  // namespace
@@ -223,6 +224,8 @@ TEST_F(DirectoryImportTest, UpdatesKnownUsersCreatesNewOnesAndReportsTheGone)
     EXPECT_TRUE(testenv::FileExists(mailAgent.InstallFolder + "\\export\\ActiveDir_762944400.txt"));
     EXPECT_EQ(Rows("SELECT sys_scheduleditem, sys_lastexecution FROM scheduledevents"),
               Lines{"LDAPImport|" + Now()});
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(outcome.text, "5 users read, 2 updated, 3 created, 0 failed");
 
     // The next poll finds everyone: nothing is created twice. With nobody
     // gone and nothing to update the report says so.
@@ -236,6 +239,7 @@ TEST_F(DirectoryImportTest, UpdatesKnownUsersCreatesNewOnesAndReportsTheGone)
                                "No New Active Directory Users Imported", "",
                                "Active Directory Import Complete At: " + Now()}));
     EXPECT_TRUE(testenv::FileExists(mailAgent.InstallFolder + "\\export\\ActiveDir_762944460.txt"));
+    EXPECT_EQ(outcome.text, "5 users read, 0 updated, 0 created, 0 failed");
 }
 
 TEST_F(DirectoryImportTest, AnEndUserWhoseNameDiffersInAccentedCapitalsIsMatched)
@@ -362,6 +366,10 @@ TEST_F(DirectoryImportTest, AnUnreadableDirectoryEndsTheRunAndChangesNothing)
         {Path("ou=Nowhere,dc=servora,dc=test"), "no such directory object"},
         {"", "not a valid directory path"},
         {"LDAP:/" + kStaff, "not a valid directory path"},
+        // A server that offers no TLS gets no password, and the report says why.
+        {"LDAP://localhost:" + Env("SERVORA_LDAP_PLAIN_PORT") + "/" + kStaff,
+         "the directory server offers no TLS, so the password is not sent (the directory setting "
+         "AllowPlainTextBind = 1 would send it in plain text)"},
     };
     const Lines before = Rows("SELECT * FROM euser ORDER BY rowid");
     for (const Case& c : cases) {
@@ -373,6 +381,11 @@ TEST_F(DirectoryImportTest, AnUnreadableDirectoryEndsTheRunAndChangesNothing)
                                    "Active Directory Import Stopped At: " + Now()}));
         EXPECT_EQ(Rows("SELECT * FROM euser ORDER BY rowid"), before);
         EXPECT_EQ(Rows("SELECT sys_lastexecution FROM scheduledevents"), Lines{"-"});
+        // A step that did nothing says so; a helpdesk that names no directory
+        // has nothing to import.
+        EXPECT_EQ(outcome.failed, !c.path.empty());
+        EXPECT_EQ(outcome.text, c.path.empty() ? "nothing imported: ldapqueryuserlist names no directory"
+                                               : "Couldn't Read Active Directory '" + c.path + "': " + c.why);
     }
 }
 
@@ -401,10 +414,15 @@ TEST_F(DirectoryImportTest, APollGoesOnPastAnUnreachableDirectory)
 {
     class Recorder : public agent::PollListener {
     public:
-        void StepDone(const char* step) override { steps.push_back(step); }
+        void StepDone(const char* step, const std::string&) override { steps.push_back(step); }
         void StepNotPlugged(const char* step) override { steps.push_back(std::string(step) + " not plugged"); }
-        void StepFailed(const char* step, const std::string&) override { steps.push_back(std::string(step) + " failed"); }
+        void StepFailed(const char* step, const std::string& e) override
+        {
+            steps.push_back(std::string(step) + " failed");
+            error = e;
+        }
         Lines steps;
+        std::string error;
     } recorder;
     class Window : public agent::PollWindow {
     public:
@@ -423,9 +441,12 @@ TEST_F(DirectoryImportTest, APollGoesOnPastAnUnreachableDirectory)
     driver.Plug(agent::PollStep::DirectoryImport, std::make_unique<agent::DirectoryImportJob>(Reader()));
     driver.PollCycle(window);
 
-    EXPECT_EQ(recorder.steps, (Lines{"LoadSettings", "ImportDirectoryUsers", "ProcessEscalations not plugged",
+    // The step says it failed, and why; the poll goes on.
+    EXPECT_EQ(recorder.steps, (Lines{"LoadSettings", "ImportDirectoryUsers failed", "ProcessEscalations not plugged",
                                      "ReadIncomingEmail not plugged", "SendQueuedEmails not plugged"}));
-    EXPECT_EQ(window.status, "Running...");
+    EXPECT_EQ(recorder.error,
+              "Couldn't Read Active Directory '" + stopped + "': the directory server cannot be reached");
+    EXPECT_EQ(window.status, "Running...");  // the window keeps the texts the steps write
     EXPECT_EQ(Rows("SELECT * FROM euser"), Lines{"Ann Lee|-|-"});
     const std::string report = testenv::ReadFile(DirectoryImport(mailAgent.ForJobs(), Reader()).ReportPath(clock.now));
     EXPECT_NE(report.find("Couldn't Read Active Directory '" + stopped + "'"), std::string::npos) << report;

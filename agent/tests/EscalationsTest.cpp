@@ -196,7 +196,7 @@ TEST_F(Escalations, SwitchedOffNoticesAreNotSentLaterForFlaggedLevels)
     EXPECT_EQ(QueuedByRequest(), expected);
 }
 
-TEST_F(Escalations, FailureEndsThePassAndThePollAndTheAgentKeepsRunning)
+TEST_F(Escalations, FailureEndsThePassButNotThePollAndTheAgentKeepsRunning)
 {
     mailAgent.LoadSettings();
     struct Case {
@@ -221,8 +221,8 @@ TEST_F(Escalations, FailureEndsThePassAndThePollAndTheAgentKeepsRunning)
         }
     }
 
-    // Through the poll driver: the step fails, the poll ends early and the
-    // poll timer runs again.
+    // Through the poll driver: the step fails, the poll goes on and the poll
+    // timer runs again.
     struct Window : agent::PollWindow {
         void SetTimerAgentInterval(int ms) override { interval = ms; }
         void SetStatus(const std::string& text) override { status = text; }

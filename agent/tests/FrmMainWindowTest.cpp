@@ -46,7 +46,7 @@ protected:
 
 class StepLog : public agent::PollListener {
 public:
-    void StepDone(const char* step) override { steps.push_back(step); }
+    void StepDone(const char* step, const std::string&) override { steps.push_back(step); }
     std::vector<std::string> steps;
 };
 
@@ -166,6 +166,14 @@ TEST_F(FrmMainWindowTest, StartWithAFailingCheckShowsTheBoxAndStaysStopped)
         EXPECT_EQ(form.TimerAgentInterval, 0);
         EXPECT_EQ(mailAgent.InstallFolder, c.folder);
     }
+    // The detail behind each code is in the agent's log.
+    const std::string log = testenv::ReadFile(driver.Log().Path());
+    EXPECT_NE(
+        log.find("Couldn't validate installation '" + folder / "empty" + "'. Error code 0: no readable config.xml"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Couldn't validate installation '" + sqlServer + "'. Error code 20000: "), std::string::npos)
+        << log;
 }
 
 TEST_F(FrmMainWindowTest, StartRunsPollsInOrderAtTheIntervalAndStopAlwaysStops)
@@ -274,4 +282,21 @@ TEST_F(FrmMainWindowTest, ClosingTheWindowAsksAndSavesToo)
     EXPECT_TRUE(closed);
     EXPECT_EQ(testenv::ReadFile(mailAgent.SettingsFilePath()),
               "sv=\"c:\\korvanehelpdesk\"\r\npollint=\"60\"\r\nwritelog=\"0\"\r\n");
+}
+
+// Logoff and shutdown: nobody can answer a box, so nothing is asked and the
+// end of the session is never refused; the settings are saved when it ends.
+TEST_F(FrmMainWindowTest, EndOfTheSessionSavesTheSettingsWithoutAsking)
+{
+    folder.WriteFile("svmailagent.ini", "sv=\"d:\\hd\"\r\npollint=\"30\"\r\nwritelog=\"0\"\r\n");
+    Open();
+    MessageBoxes none;
+    form.ChkLog = true;
+    form.ChkLogClick();
+    EXPECT_EQ(SendMessageA(window->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageA(window->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);  // called off
+    EXPECT_EQ(testenv::ReadFile(mailAgent.SettingsFilePath()), "sv=\"d:\\hd\"\r\npollint=\"30\"\r\nwritelog=\"0\"\r\n");
+    SendMessageA(window->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(testenv::ReadFile(mailAgent.SettingsFilePath()), "sv=\"d:\\hd\"\r\npollint=\"30\"\r\nwritelog=\"1\"\r\n");
+    EXPECT_TRUE(none.shown.empty());
 }

@@ -23,11 +23,17 @@ namespace {
 
 // What a poll told its listener.
 struct PollLog : agent::PollListener {
-    void StepDone(const char* step) override { steps.push_back(step); }
+    void StepDone(const char* step, const std::string& summary) override
+    {
+        steps.push_back(step);
+        if (!summary.empty())
+            notes.push_back(step + (": " + summary));
+    }
     void StepFailed(const char* step, const std::string& error) override
     {
         steps.push_back(std::string(step) + " failed: " + error);
     }
+    void StepNotRun(const char* step, const std::string&) override { steps.push_back(std::string(step) + " not run"); }
     void StepNote(const char* step, const std::string& note) override { notes.push_back(step + (": " + note)); }
     void PollEnded(bool completed) override { steps.push_back(completed ? "end" : "ended early"); }
     bool Noted(const std::string& text) const
@@ -48,8 +54,8 @@ protected:
         mailAgent.Running = true;
         ASSERT_EQ(mailAgent.ValidateInstallation(root), 10111);
         Sql("UPDATE setting SET sys_setting_value = '" + drop + "' WHERE sys_setting_name = 'inemailcdodropdir'");
-        Sql("INSERT INTO setting (sys_setting_name, sys_setting_value) VALUES ('inemailexchangeserver', "
-            "'127.0.0.1'), ('inemailexchangeusr', '" +
+        Sql("INSERT INTO setting (sys_setting_name, sys_setting_value) VALUES ('inemailexchangeserver', '" +
+            testenv::RequiredEnvironment("SERVORA_IMAP_HOST") + "'), ('inemailexchangeusr', '" +
             testenv::RequiredEnvironment("SERVORA_IMAP_USER") + "')");
         Sql("INSERT INTO euser (sys_eusername, sys_email) VALUES ('ann', 'ann@example.test'), "
             "('bob', 'bob@example.test')");
@@ -106,7 +112,9 @@ protected:
     Lines ServerInbox()
     {
         platform::mail::MapiSession session(platform::mail::MailSettings::Load());
-        session.Logon("", "", false, true, 0, true, "127.0.0.1\n" + testenv::RequiredEnvironment("SERVORA_IMAP_USER"));
+        session.Logon("", "", false, true, 0, true,
+                      testenv::RequiredEnvironment("SERVORA_IMAP_HOST") + "\n" +
+                          testenv::RequiredEnvironment("SERVORA_IMAP_USER"));
         Lines subjects;
         platform::mail::MapiMessages& messages = session.Inbox().Messages();
         for (long i = 1; i <= messages.Count(); ++i)
@@ -168,7 +176,14 @@ TEST_F(InboundPollTest, DropFolderMessagesBecomeRequestsAndCommentsAndTheirNotic
     EXPECT_EQ(mailtest::FilesIn(root + "\\EmailQueue"), Lines{});
     EXPECT_TRUE(log.Noted("no end user has the address \"stranger@example.test\"")) << log.notes.size();
     EXPECT_TRUE(log.Noted("the message has no sender address"));
-    EXPECT_TRUE(log.Noted("cdo: 4 message(s) read, 2 consumed, 0 failed"));
+    EXPECT_TRUE(log.Noted("ReadIncomingEmail: cdo: 4 read, 2 consumed, 0 failed"));
+    EXPECT_TRUE(log.Noted("SendQueuedEmails: 4 sent, 0 failed, 0 left in the queue"));
+    // The agent's log file beside the program keeps what each step did and
+    // why the messages stay.
+    const std::string agentLog = testenv::ReadFile(driver.Log().Path());
+    for (const char* line : {"  SendQueuedEmails       done: 4 sent, 0 failed, 0 left in the queue",
+                             "no end user has the address \"stranger@example.test\"", "poll completed"})
+        EXPECT_NE(agentLog.find(line), std::string::npos) << line << " in:\n" << agentLog;
 
     // The next poll offers the two that stayed again, and they stay again.
     Poll();
@@ -177,7 +192,7 @@ TEST_F(InboundPollTest, DropFolderMessagesBecomeRequestsAndCommentsAndTheirNotic
     EXPECT_EQ(Rows("SELECT count(*) FROM request"), Lines{"2"});
     EXPECT_EQ(Rows("SELECT count(*) FROM comments"), Lines{"1"});
     EXPECT_EQ(TakeArrived(), Lines{});
-    EXPECT_TRUE(log.Noted("cdo: 2 message(s) read, 0 consumed, 0 failed"));
+    EXPECT_TRUE(log.Noted("cdo: 2 read, 0 consumed, 0 failed"));
 }
 
 TEST_F(InboundPollTest, ExchangeMailboxOnTheImapServer)
@@ -196,7 +211,7 @@ TEST_F(InboundPollTest, ExchangeMailboxOnTheImapServer)
                    "WHERE sys_request_id > 1"),
               Lines{"bob|toner|Printer"});
     EXPECT_EQ(ServerInbox(), Lines{"Who am I"});
-    EXPECT_TRUE(log.Noted("exchange: 3 message(s) read, 2 consumed, 0 failed"));
+    EXPECT_TRUE(log.Noted("exchange: 3 read, 2 consumed, 0 failed"));
 }
 
 TEST_F(InboundPollTest, AnInternalSenderResolvesThroughItsAddressEntry)
@@ -256,9 +271,15 @@ TEST_F(InboundPollTest, AStoppedImapServerEndsThePassButNotThePoll)
     agent::PlugPollJobs(driver);
 
     Poll();
-    EXPECT_EQ(log.steps, (Lines{"LoadSettings", "ImportDirectoryUsers", "ProcessEscalations", "ReadIncomingEmail",
-                                "SendQueuedEmails", "end"}));
-    EXPECT_TRUE(log.Noted("ReadIncomingEmail: the exchange mailbox could not be read; the pass ended early"));
+    ASSERT_EQ(log.steps.size(), 6u);
+    EXPECT_EQ(log.steps[3].rfind("ReadIncomingEmail failed: the exchange mailbox could not be read; the pass ended "
+                                 "early (error 0x8007274D (",
+                                 0),
+              0u)
+        << log.steps[3];
+    log.steps[3] = "ReadIncomingEmail failed";
+    EXPECT_EQ(log.steps, (Lines{"LoadSettings", "ImportDirectoryUsers", "ProcessEscalations",
+                                "ReadIncomingEmail failed", "SendQueuedEmails", "ended early"}));
     EXPECT_EQ(window.interval, 100);
     EXPECT_EQ(Rows("SELECT count(*) FROM request"), Lines{"1"});
 
@@ -268,4 +289,76 @@ TEST_F(InboundPollTest, AStoppedImapServerEndsThePassButNotThePoll)
     EXPECT_EQ(Rows("SELECT sys_eusername, sys_problemsummary FROM request WHERE sys_request_id > 1"),
               Lines{"bob|toner"});
     EXPECT_EQ(ServerInbox(), Lines{});
+}
+
+// The database file goes away for a while (a check at the end of one poll
+// cannot open it, so the connection is closed), then comes back: the agent
+// connects again by itself at the next poll, which reads the mail that came
+// meanwhile and sends the queue.
+TEST_F(InboundPollTest, TheAgentConnectsAgainOnceTheDatabaseIsBack)
+{
+    Method("cdo");
+    Sql("UPDATE setting SET sys_setting_value = 'cdo' WHERE sys_setting_name = 'appemailobject'");
+    agent::PlugPollJobs(driver);
+    Poll();
+    ASSERT_EQ(log.steps.back(), "end");
+
+    const std::string database = root + "\\helpdesk.mdb";
+    ASSERT_TRUE(MoveFileA(database.c_str(), (database + ".away").c_str()));
+    Poll();  // the send pass's check finds no database
+    EXPECT_EQ(mailAgent.ValidationCode, 10000);
+    EXPECT_EQ(window.status.rfind("Running... Last poll failed at: ", 0), 0u) << window.status;
+    EXPECT_NE(window.status.find("Couldn't validate installation. Error code 10000"), std::string::npos);
+
+    Poll();  // still away: nothing runs on the database, the agent keeps polling
+    const std::string notValid = "Couldn't validate installation. Error code 10000: " + mailAgent.ValidationError;
+    EXPECT_EQ(log.steps, (Lines{"ValidateInstallation failed: " + notValid, "ImportDirectoryUsers not run",
+                                "LoadSettings not run", "ProcessEscalations not run", "ReadIncomingEmail not run",
+                                "SendQueuedEmails failed: " + notValid, "ended early"}));
+    EXPECT_EQ(window.interval, 100);
+
+    ASSERT_TRUE(MoveFileA((database + ".away").c_str(), database.c_str()));
+    Arrive("1-request.eml", kNewRequest);
+    Poll();
+    EXPECT_EQ(log.steps, (Lines{"ValidateInstallation", "ImportDirectoryUsers", "LoadSettings", "ProcessEscalations",
+                                "ReadIncomingEmail", "SendQueuedEmails", "end"}));
+    EXPECT_EQ(Rows("SELECT sys_eusername, sys_problemsummary FROM request WHERE sys_request_id > 1"),
+              Lines{"bob|Toner empty"});
+    EXPECT_EQ(mailtest::FilesIn(drop), Lines{});
+    EXPECT_EQ(TakeArrived(), (Lines{"bob@example.test|requestacknow 2", "tess@example.test|req_assign_user 2"}));
+    Poll();
+    EXPECT_EQ(log.steps, (Lines{"ImportDirectoryUsers", "LoadSettings", "ProcessEscalations", "ReadIncomingEmail",
+                                "SendQueuedEmails", "end"}));
+}
+
+// An escalation whose template is missing fails at every poll, and only its
+// step: the inbound pass and the send pass go on, poll after poll.
+TEST_F(InboundPollTest, AMissingEscalationTemplateEndsOnlyItsStep)
+{
+    Method("cdo");
+    Sql("UPDATE setting SET sys_setting_value = 'cdo' WHERE sys_setting_name = 'appemailobject'");
+    Sql("UPDATE priority SET sys_resolveemail = 'escalations@example.test' WHERE sys_priority_id = 'High'");
+    Sql("INSERT INTO request (sys_request_id, sys_eusername, sys_problemsummary, sys_requeststatus, "
+        "sys_requestpriority, sys_resolve) VALUES (7, 'ann', 'Overdue', 1, 'High', '2024-03-01 09:00:00')");
+    ASSERT_FALSE(testenv::FileExists(root + "\\emailbodies\\req_exp_spec.xml"));
+    agent::PlugPollJobs(driver);
+
+    const char* arriving[] = {kNewRequest, kComment};
+    const Lines arrived[] = {{"bob@example.test|requestacknow 8", "tess@example.test|req_assign_user 8"},
+                             {"ann@example.test|commentacknow 1", "tess@example.test|comment_add_notify 1"}};
+    for (int poll = 0; poll < 2; ++poll) {
+        Arrive(std::to_string(poll) + ".eml", arriving[poll]);
+        Poll();
+        ASSERT_EQ(log.steps.size(), 6u) << poll;
+        EXPECT_EQ(
+            log.steps[2].rfind("ProcessEscalations failed: Escalations stopped at the resolve level of request 7: ", 0),
+            0u)
+            << log.steps[2];
+        EXPECT_NE(log.steps[2].find("req_exp_spec"), std::string::npos) << log.steps[2];
+        EXPECT_EQ(log.steps[3], "ReadIncomingEmail") << poll;
+        EXPECT_EQ(log.steps[4], "SendQueuedEmails") << poll;
+        EXPECT_EQ(mailtest::FilesIn(drop), Lines{}) << poll;
+        EXPECT_EQ(TakeArrived(), arrived[poll]) << poll;
+    }
+    EXPECT_EQ(Rows("SELECT sys_resolve_emailed FROM request WHERE sys_request_id = 7"), Lines{"-"});
 }

@@ -12,8 +12,9 @@ namespace {
 // Records the steps as the driver reports them.
 class StepLog : public agent::PollListener {
 public:
-    void StepDone(const char* step) override { steps.push_back(step); }
+    void StepDone(const char* step, const std::string&) override { steps.push_back(step); }
     void StepFailed(const char* step, const std::string&) override { steps.push_back(std::string(step) + " failed"); }
+    void StepNotRun(const char* step, const std::string&) override { steps.push_back(std::string(step) + " not run"); }
     void PollEnded(bool completed) override { steps.push_back(completed ? "end" : "ended early"); }
     std::vector<std::string> steps;
 };
@@ -103,16 +104,18 @@ TEST_F(PollDriverTest, FirstPollLoadsSettingsFirstLaterPollsImportFirstOncePerIn
     EXPECT_EQ(Tick(), kLaterPoll);
 }
 
-TEST_F(PollDriverTest, PollWhoseStepFailsEndsEarlyAndIsRetriedAfterTheInterval)
+TEST_F(PollDriverTest, FailedReloadHoldsBackTheStepsThatNeedTheSettingsAndThePollGoesOn)
 {
     mailAgent.PollInterval = 30;
     const auto start = clock.now;
     Sql("ALTER TABLE setting RENAME TO setting_away");  // the database no longer answers the reload
-    EXPECT_EQ(Tick(), (std::vector<std::string>{"LoadSettings failed", "ended early"}));
-    EXPECT_TRUE(mailAgent.LastPoll.IsZero());  // no send pass ran
-    EXPECT_EQ(window.status.rfind("Running... Last poll failed at: " + start.ToDefaultText() + ". ", 0), 0u)
-        << window.status;
-    EXPECT_NE(window.status.find("setting"), std::string::npos) << window.status;
+    // Nothing runs on settings that were never read; the send pass checks
+    // the installation itself and runs.
+    EXPECT_EQ(Tick(), (std::vector<std::string>{"LoadSettings failed", "ImportDirectoryUsers not run",
+                                                "ProcessEscalations not run", "ReadIncomingEmail not run",
+                                                "SendQueuedEmails", "ended early"}));
+    EXPECT_TRUE(termSeenByImport.empty());
+    EXPECT_EQ(mailAgent.LastPoll, start);
     EXPECT_EQ(window.interval, 100);
 
     // Not at every tick: after the interval.
@@ -122,7 +125,9 @@ TEST_F(PollDriverTest, PollWhoseStepFailsEndsEarlyAndIsRetriedAfterTheInterval)
     }
     Sql("ALTER TABLE setting_away RENAME TO setting");
     clock.Advance(1);
-    EXPECT_EQ(Tick(), kFirstPoll);  // still the first poll's order: no send pass has run yet
+    EXPECT_EQ(Tick(), kFirstPoll);  // still the first poll's order: the settings were never read
+    clock.Advance(31);
+    EXPECT_EQ(Tick(), kLaterPoll);
 }
 
 TEST_F(PollDriverTest, SendPassFailingHalfWayLeavesThePollTimerRunning)
@@ -145,7 +150,7 @@ TEST_F(AgentTest, PollWithoutPluggedJobsRunsWhatExists)
 {
     ASSERT_EQ(mailAgent.ValidateInstallation(MakeInstallation()), 10111);
     struct Log : agent::PollListener {
-        void StepDone(const char* s) override { steps.push_back(std::string(s) + " done"); }
+        void StepDone(const char* s, const std::string&) override { steps.push_back(std::string(s) + " done"); }
         void StepNotPlugged(const char* s) override { steps.push_back(std::string(s) + " left out"); }
         std::vector<std::string> steps;
     } log;
@@ -157,4 +162,49 @@ TEST_F(AgentTest, PollWithoutPluggedJobsRunsWhatExists)
                                                    "ProcessEscalations left out", "ReadIncomingEmail left out",
                                                    "SendQueuedEmails left out"}));
     EXPECT_EQ(mailAgent.HelpdeskSettings.appenduserterm, "End User");
+}
+
+// Months of polls keep the agent's log to two files of about kMaxBytes.
+TEST_F(AgentTest, TheLogFileIsRenamedOnceItIsFull)
+{
+    agent::AgentLog log(clock, folder.Path());
+    const std::string line(100000, 'x');
+    while (!testenv::FileExists(log.Path()) ||
+           testenv::ReadFile(log.Path()).size() < size_t(agent::AgentLog::kMaxBytes))
+        log.Write(line);
+    EXPECT_FALSE(testenv::FileExists(folder / agent::kOldAgentLogFileName));
+    log.Write("the first line of the new log");
+    EXPECT_GE(testenv::ReadFile(folder / agent::kOldAgentLogFileName).size(), size_t(agent::AgentLog::kMaxBytes));
+    EXPECT_EQ(testenv::ReadFile(log.Path()), clock.now.ToDefaultText() + " the first line of the new log\r\n");
+}
+
+// A connection whose link has gone: the statement fails at the connection
+// (SQLSTATE class 08), while the connection object still counts as open.
+class LostLink : public platform::ado::Connection {
+public:
+    void Open(const std::string&) override {}
+    bool IsOpen() const override { return true; }
+    void Close() override {}
+    platform::ado::Recordset Execute(const std::string&) override
+    {
+        throw platform::ado::Error(10054, "could not send data to server", "08S01");
+    }
+};
+
+TEST_F(PollDriverTest, AConnectionThatBreaksHoldsBackTheDatabaseStepsAndIsReplacedAtTheNextPoll)
+{
+    mailAgent.InstallFolder = folder / "hd";
+    EXPECT_EQ(Tick(), kFirstPoll);
+    mailAgent.Database().ReplaceConnection(std::make_unique<LostLink>());
+    clock.Advance(61);
+    // The import meets the broken link; the steps after it do not run on it.
+    // (The send pass of a real poll would connect again.)
+    EXPECT_EQ(Tick(), (std::vector<std::string>{"ImportDirectoryUsers", "LoadSettings failed",
+                                                 "ProcessEscalations not run", "ReadIncomingEmail not run",
+                                                 "SendQueuedEmails", "ended early"}));
+    EXPECT_FALSE(mailAgent.Database().Usable());
+    clock.Advance(61);
+    EXPECT_EQ(Tick(), (std::vector<std::string>{"ValidateInstallation", "ImportDirectoryUsers", "LoadSettings",
+                                                 "ProcessEscalations", "ReadIncomingEmail", "SendQueuedEmails", "end"}));
+    EXPECT_TRUE(mailAgent.Database().Usable());
 }

@@ -7,6 +7,7 @@
 #include "agent/Files.h"
 #include "agent/QueueMessage.h"
 #include "agent/QueueSender.h"
+#include "win/SystemText.h"
 #include "mail/MailError.h"
 #include "mail/MapiSession.h"
 #include "mail/MimeParser.h"
@@ -176,7 +177,7 @@ protected:
         ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &ft));
     }
 
-    void Pass() { agent::SendQueuedEmails(mailAgent, window, factory); }
+    agent::SendPassReport Pass() { return agent::SendQueuedEmails(mailAgent, window, factory); }
     std::vector<std::string> Queue() const { return agent::FilesInFolder(queue); }
     std::string OutLog() const { return testenv::ReadFile(folder / agent::kOutLogFileName); }
 
@@ -327,8 +328,16 @@ TEST_F(QueueSenderTest, ServerStoppedGivesErrorsAndKeepsEveryFile)
                            "<importance>1</importance><returnaddress/></message>", 1);
         QueueFile("b.xml", "<message><toaddress>b@example.com</toaddress><subject>s</subject><body>b</body>"
                            "<importance>1</importance><returnaddress/></message>", 2);
-        Pass();
+        const agent::SendPassReport report = Pass();
         EXPECT_EQ(Queue(), (std::vector<std::string>{"a.xml", "b.xml"})) << object;
+        // What the step reports, and why each file stays, in the system's words.
+        EXPECT_EQ(report.Outcome().text, "0 sent, 2 failed, 2 left in the queue; none could be sent") << object;
+        EXPECT_TRUE(report.Outcome().failed) << object;
+        ASSERT_EQ(report.notes.size(), 2u) << object;
+        EXPECT_EQ(report.notes[0].rfind("a.xml stays in the queue: ", 0), 0u) << report.notes[0];
+        EXPECT_NE(report.notes[0].find("[" + platform::win::ErrorCodeText(refused) + "]"), std::string::npos)
+            << report.notes[0];
+        EXPECT_NE(platform::win::ErrorCodeText(refused).find("0x8007274D ("), std::string::npos);
         const std::string log = OutLog();
         const std::string error = "\rERROR! " + std::to_string(refused) + " : " + T + "\r\n";
         size_t errors = 0;

@@ -315,8 +315,8 @@ TEST_F(ReadIncomingEmailTest, MissingDropFolderEndsThePassWithoutAnError)
         agent::InboundPassReport report;
         EXPECT_NO_THROW(report = Read(Consuming({})));
         EXPECT_FALSE(report.completed);
-        ASSERT_EQ(report.notes.size(), 1u);
-        EXPECT_NE(report.notes[0].find("the cdo mailbox could not be read"), std::string::npos) << report.notes[0];
+        EXPECT_TRUE(report.notes.empty());
+        EXPECT_NE(report.failure.find("the cdo mailbox could not be read"), std::string::npos) << report.failure;
     }
     // An empty setting never falls back to the mail service's own drop folder.
     EXPECT_TRUE(offered.empty());
@@ -390,8 +390,7 @@ TEST_F(ReadIncomingEmailTest, ExchangeLogsOffWhateverFails)
     report = Read(Consuming({"one"}));
     EXPECT_FALSE(report.completed);
     EXPECT_TRUE(box.closed);
-    ASSERT_FALSE(report.notes.empty());
-    EXPECT_NE(report.notes.back().find("the exchange mailbox could not be read"), std::string::npos);
+    EXPECT_NE(report.failure.find("the exchange mailbox could not be read"), std::string::npos) << report.failure;
 
     // A logon without a server or a mailbox fails before any session exists.
     mailAgent.HelpdeskSettings.inemailexchangeserver = std::nullopt;

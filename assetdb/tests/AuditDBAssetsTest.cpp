@@ -1,4 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "lib/IniFile.h"
 #include "testenv/TestFolder.h"
 #include "testenv/VexamDatabase.h"
@@ -9,14 +10,6 @@
 using namespace assetdbtest;
 
 namespace {
-
-std::vector<DWORD> Ids(const CGrowArray<DWORD>& ids)
-{
-    std::vector<DWORD> values;
-    for (int i = 0; i < ids.GetSize(); ++i)
-        values.push_back(*ids.GetAt(i));
-    return values;
-}
 
 class Assets : public AssetDatabase {
 protected:
@@ -34,18 +27,9 @@ protected:
     // An asset row written beside the layer: name, location, status.
     DWORD Row(const std::string& name, DWORD location = 0, DWORD status = 0x10)
     {
-        return DWORD(std::stoul(admin.Scalar("INSERT INTO ASSET (_NAME, _LOCATION, _STATUS) VALUES ('" + name + "', " +
-                                             std::to_string(location) + ", " + std::to_string(status) +
-                                             ") RETURNING _ID")));
-    }
-    // The asset's history rows as "operation/class key value1>value2", in
-    // order, "; " between them.
-    std::string HistoryOf(DWORD asset)
-    {
-        return admin.Scalar("SELECT coalesce(string_agg((_CODE >> 16) || '/' || (_CODE & 65535) || ' ' ||"
-                            " coalesce(_KEY, '') || ' ' || coalesce(_VALUE1, '') || '>' || coalesce(_VALUE2, ''),"
-                            " '; ' ORDER BY _ID), '') FROM HISTORY WHERE _ASSET = " +
-                            std::to_string(asset));
+        return DWORD(
+            std::stoul(admin.Scalar("INSERT INTO ASSET (_NAME, _LOCATION, _STATUS) VALUES ('" + name + "', " +
+                                    std::to_string(location) + ", " + std::to_string(status) + ") RETURNING _ID")));
     }
     // Every update of ASSET fails until the test ends.
     void RefuseUpdates()
@@ -66,13 +50,13 @@ TEST_F(Assets, AddKeepsNamesUniqueAndRecordsTheFirstAudit)
     EXPECT_EQ(db.GetAssetName(id), "PC'1");
     EXPECT_TRUE(db.TestAssetStatus(id, 2));
     EXPECT_FALSE(db.TestAssetStatus(id, 0x75));
-    EXPECT_EQ(HistoryOf(id), "1/3 PC'1 >");
+    EXPECT_EQ(admin.HistoryOf(id), "1/3 PC'1 >");
     EXPECT_EQ(db.AddAsset("pc'1", 5, 1, when), id);  // as the database compares names
-    EXPECT_EQ(HistoryOf(id), "1/3 PC'1 >");
+    EXPECT_EQ(admin.HistoryOf(id), "1/3 PC'1 >");
     EXPECT_EQ(db.GetAssetLocation(id), 0u);
     const DWORD quiet = db.AddAsset("PC2", 5, 0, when);
     EXPECT_EQ(db.GetAssetLocation(quiet), 5u);
-    EXPECT_EQ(HistoryOf(quiet), "");
+    EXPECT_EQ(admin.HistoryOf(quiet), "");
     EXPECT_EQ(db.GetAssetID("PC2"), quiet);
     EXPECT_EQ(db.GetAssetID("PC3"), 0u);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
@@ -144,8 +128,8 @@ TEST_F(Assets, SettersWriteTheRowTheCacheAndTheHistory)
     db.SetAssetIpAddress(id, "10.0.0.2", 1, when);
     EXPECT_EQ(db.GetAssetMacAddress(id), "00-11");
     EXPECT_EQ(db.GetAssetIpAddress(id), "10.0.0.2");
-    EXPECT_EQ(HistoryOf(id), "4/3 Name PC1>PC'2; 4/2  (None)>Site X; 4/15 Primary MAC Address >00-11; "
-                             "4/15 Primary IP Address 10.0.0.1>10.0.0.2");
+    EXPECT_EQ(admin.HistoryOf(id), "4/3 Name PC1>PC'2; 4/2  (None)>Site X; 4/15 Primary MAC Address >00-11; "
+                                   "4/15 Primary IP Address 10.0.0.1>10.0.0.2");
     db.InvalidateAssetCache();
     EXPECT_EQ(db.GetAssetLocation(id), site);
     EXPECT_EQ(db.GetAssetMacAddress(id), "00-11");
@@ -191,7 +175,7 @@ TEST_F(Assets, AFailedOrEmptyUpdateChangesNeitherCacheNorHistory)
         EXPECT_EQ(s.read(id), s.unchanged) << s.name;
         EXPECT_EQ(messages.list.size(), 1u) << s.name << messages.All();
     }
-    EXPECT_EQ(HistoryOf(id), "");
+    EXPECT_EQ(admin.HistoryOf(id), "");
     admin.Run("DROP TRIGGER refuse_update ON ASSET");
 
     // An asset without a row: nothing is written, the rename says so.
@@ -200,7 +184,7 @@ TEST_F(Assets, AFailedOrEmptyUpdateChangesNeitherCacheNorHistory)
     for (const auto& s : setters)
         s.set(missing);
     EXPECT_EQ(db.SetAssetName(missing, "PC9", nullptr, 1, when), 0);
-    EXPECT_EQ(HistoryOf(missing), "");
+    EXPECT_EQ(admin.HistoryOf(missing), "");
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
@@ -265,10 +249,9 @@ TEST_F(Assets, CountsOfAuditedAssetsBelowALocation)
         int count;
     };
     const Case cases[] = {
-        {0, 0, 0, 7},        {0, 1, 0, 9},        {site, 0, 0, 3},     {site, 1, 0, 4},
-        {site, 0, 1, 1},     // audited assets at the site itself: its children are not read
-        {building, 0, 1, 2}, {empty, 0, 0, 3},
-        {empty, 0, 1, 2},    // stops below once the sum exceeds 1
+        {0, 0, 0, 7},        {0, 1, 0, 9},     {site, 0, 0, 3},
+        {site, 1, 0, 4},     {site, 0, 1, 1},  // audited assets at the site itself: its children are not read
+        {building, 0, 1, 2}, {empty, 0, 0, 3}, {empty, 0, 1, 2},  // stops below once the sum exceeds 1
         {c1, 0, 0, 1},
     };
     for (const auto& c : cases)
@@ -295,11 +278,8 @@ TEST_F(Assets, ListsAndTheNameSearch)
         std::vector<DWORD> expected;  // in name order
     };
     const Case cases[] = {
-        {0, 0, {loose, mine}},
-        {0, 1, {loose, mine, pc, server}},
-        {site, 0, {pc}},
-        {site, 1, {pc, server}},
-        {building, 1, {server}},
+        {0, 0, {loose, mine}},   {0, 1, {loose, mine, pc, server}}, {site, 0, {pc}},
+        {site, 1, {pc, server}}, {building, 1, {server}},
     };
     for (const auto& c : cases) {
         CGrowArray<DWORD> list;
@@ -337,14 +317,14 @@ TEST_F(Assets, DeleteCascadesOverEveryDependentTableAndTheEvents)
     EXPECT_EQ(db.GetAssetName(gone), "");
     EXPECT_EQ(db.GetAssetID("PC1"), 0u);
     for (const char* table : tables) {
-        EXPECT_EQ(admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(gone)),
-                  "0")
+        EXPECT_EQ(
+            admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(gone)), "0")
             << table;
-        EXPECT_EQ(admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(kept)),
-                  "1")
+        EXPECT_EQ(
+            admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(kept)), "1")
             << table;
     }
-    EXPECT_EQ(HistoryOf(gone), "");
+    EXPECT_EQ(admin.HistoryOf(gone), "");
     EXPECT_EQ(admin.Scalar("SELECT string_agg(_ID::text, ',') FROM EVENTLOG"), std::to_string(keptEvent));
     EXPECT_EQ(db.m_bNeedsClean, 1);
     EXPECT_TRUE(messages.list.empty()) << messages.All();

@@ -32,8 +32,8 @@ TEST_F(AttributeTypes, NewTypesAreNumberedPerOwner)
         DWORD owner;
         const char* label;
     };
-    const Case cases[] = {{5, "New Type (3)"}, {6, "New Type"}, {6, "New Type (3)"}, {8, "New Type"},
-                          {8, "New Type (2)"}};
+    const Case cases[] = {
+        {5, "New Type (3)"}, {6, "New Type"}, {6, "New Type (3)"}, {8, "New Type"}, {8, "New Type (2)"}};
     for (const auto& c : cases) {
         const DWORD id = db.AddAttributeType(c.owner);
         ASSERT_NE(id, 0u);

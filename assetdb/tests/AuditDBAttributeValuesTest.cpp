@@ -1,4 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "lib/LocaleDate.h"
 
 #include <algorithm>
@@ -23,14 +24,6 @@ std::set<std::string> TextSet(const CStringTable& table)
     return std::set<std::string>(texts.begin(), texts.end());
 }
 
-std::vector<DWORD> Ids(const CGrowArray<DWORD>& ids)
-{
-    std::vector<DWORD> values;
-    for (int i = 0; i < ids.GetSize(); ++i)
-        values.push_back(*ids.GetAt(i));
-    return values;
-}
-
 const char* const kBuiltIns[] = {"Category", "Make", "Model", "Serial Number"};
 
 class AttributeValues : public AssetDatabase {
@@ -47,13 +40,6 @@ protected:
     {
         admin.Run("DROP TRIGGER IF EXISTS refuse_update ON ASSET");
         AssetDatabase::TearDown();
-    }
-    std::string HistoryOf(DWORD asset)
-    {
-        return admin.Scalar("SELECT coalesce(string_agg((_CODE >> 16) || '/' || (_CODE & 65535) || ' ' ||"
-                            " coalesce(_KEY, '') || ' ' || coalesce(_VALUE1, '') || '>' || coalesce(_VALUE2, ''),"
-                            " '; ' ORDER BY _ID), '') FROM HISTORY WHERE _ASSET = " +
-                            std::to_string(asset));
     }
     std::string Column(DWORD asset, const char* column)
     {
@@ -80,11 +66,8 @@ TEST_F(AttributeValues, BuiltInFieldsAreAssetColumnsWithTheirHistoryClasses)
         int historyClass;
     };
     const Case cases[] = {
-        {"Category", "_CAT", 22},
-        {"Make", "_MAKE", 23},
-        {"Model", "_MODEL", 24},
-        {"Serial Number", "_SERIAL", 4},
-        {"category", nullptr, 4},  // names compare with case
+        {"Category", "_CAT", 22},        {"Make", "_MAKE", 23},    {"Model", "_MODEL", 24},
+        {"Serial Number", "_SERIAL", 4}, {"category", nullptr, 4},  // names compare with case
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -99,9 +82,10 @@ TEST_F(AttributeValues, BuiltInFieldsAreAssetColumnsWithTheirHistoryClasses)
         EXPECT_EQ(db.GetAssetFieldValue(pc1, c.field, &historyClass).GetString(), value);
         EXPECT_EQ(historyClass, c.historyClass);
     }
-    EXPECT_EQ(HistoryOf(pc1), "4/22 Category <NULL>>O'Category; 4/23 Make <NULL>>O'Make; 4/24 Model <NULL>>O'Model; "
-                              "4/4 Serial Number <NULL>>O'Serial Number; "
-                              "4/4 category lower-case label>O'category");
+    EXPECT_EQ(admin.HistoryOf(pc1),
+              "4/22 Category <NULL>>O'Category; 4/23 Make <NULL>>O'Make; 4/24 Model <NULL>>O'Model; "
+              "4/4 Serial Number <NULL>>O'Serial Number; "
+              "4/4 category lower-case label>O'category");
     EXPECT_EQ(Column(pc2, "coalesce(_CAT, '')"), "");
 
     // The same value again writes no history; an emptied one writes <NULL>.
@@ -157,7 +141,7 @@ TEST_F(AttributeValues, NothingStoredMeansNoHistoryAndAnswerZero)
     EXPECT_EQ(db.AddAttributeValue(pc1, "Owner", "Smith", 1, when), 0u);
     admin.Run("ALTER TABLE ATTRDATA RENAME COLUMN _GONE TO _DATA");
     EXPECT_EQ(messages.list.size(), 2u) << messages.All();
-    EXPECT_EQ(HistoryOf(pc1) + HistoryOf(pc2 + 100), "");
+    EXPECT_EQ(admin.HistoryOf(pc1) + admin.HistoryOf(pc2 + 100), "");
 }
 
 TEST_F(AttributeValues, AddedValuesAreDeletedTogether)
@@ -171,13 +155,13 @@ TEST_F(AttributeValues, AddedValuesAreDeletedTogether)
     EXPECT_EQ(admin.Scalar("SELECT string_agg(_DATA, ',') FROM ATTRDATA"), "Brown,Brown");
     EXPECT_EQ(db.DeleteAttributeValue(pc1, "Owner", 1, when), 1);
     EXPECT_EQ(admin.Scalar("SELECT count(*) FROM ATTRDATA"), "0");
-    EXPECT_EQ(HistoryOf(pc1), "1/4 Owner Smith>; 4/4 Owner Smith>Brown; 2/4 Owner >");
+    EXPECT_EQ(admin.HistoryOf(pc1), "1/4 Owner Smith>; 4/4 Owner Smith>Brown; 2/4 Owner >");
 
     // SetAttributeValue keeps one row and records nothing.
     db.SetAttributeValue(pc2, "Room", "12");
     db.SetAttributeValue(pc2, "Room", "14");
     EXPECT_EQ(admin.Scalar("SELECT string_agg(_DATA, ',') FROM ATTRDATA"), "14");
-    EXPECT_EQ(HistoryOf(pc2), "");
+    EXPECT_EQ(admin.HistoryOf(pc2), "");
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
@@ -246,8 +230,8 @@ TEST_F(AttributeValues, TheGridOfOneFieldOverEveryAsset)
     };
     using Grid = std::map<DWORD, std::string>;
     EXPECT_EQ(grid("Location"), (Grid{{pc1, "Site X\\Room 1"}, {pc2, ""}, {lost, ""}}));
-    EXPECT_EQ(grid("Audit Date"), (Grid{{pc1, FormatDateTime(later, 0).GetString()},
-                                        {pc2, FormatDateTime(when, 0).GetString()}}));
+    EXPECT_EQ(grid("Audit Date"),
+              (Grid{{pc1, FormatDateTime(later, 0).GetString()}, {pc2, FormatDateTime(when, 0).GetString()}}));
     EXPECT_EQ(grid("Serial Number"), (Grid{{pc1, ""}, {pc2, "S'2"}, {lost, ""}}));
     EXPECT_EQ(grid("Owner"), (Grid{{pc2, "Smith"}}));
     EXPECT_EQ(grid("owner"), (Grid{{pc2, "Smith"}}));  // a label as the database compares it

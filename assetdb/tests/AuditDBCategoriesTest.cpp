@@ -21,8 +21,8 @@ protected:
                         {{"PC|Base Unit", 1}, {"Printer", 0}, {"Laptop", 1}}),
              BuildTable("MAKE", {{"NAME", kColumnString}, {"CAT", kColumnInteger}}, {{"Dell", 1}, {"HP", 2}}),
              BuildTable("MODEL", {{"NAME", kColumnString}, {"MAKE", kColumnInteger}}, {{"XPS", 1}, {"LaserJet", 2}}),
-             BuildTable("SWSERIAL",
-                        {{"APPNAME", kColumnString}, {"REGKEY", kColumnString}, {"REGITEM", kColumnString}}, {})});
+             BuildTable("SWSERIAL", {{"APPNAME", kColumnString}, {"REGKEY", kColumnString}, {"REGITEM", kColumnString}},
+                        {})});
         ASSERT_TRUE(kb.Open(path.c_str()));
         EmptyTables();
         db.SetMessageCallback(&Messages::Callback, DWORD(reinterpret_cast<uintptr_t>(&messages)));
@@ -84,13 +84,11 @@ TEST_F(Categories, OneIdSpaceOverTheKnowledgeBaseAndTheDatabase)
         DWORD id;
     };
     const Case found[] = {
-        {"Printer", 2},          // the Knowledge Base wins a name both hold
-        {"Base Unit", 1},        // any alternative name of a Knowledge Base row
-        {"Desktop", 0x10000},
-        {"desktop", 0x10000},    // as the database compares names
-        {"printer", 0x20000},    // the Knowledge Base compares with case
-        {"Tablet's", tablet},
-        {"Server", 0},
+        {"Printer", 2},                              // the Knowledge Base wins a name both hold
+        {"Base Unit", 1},                            // any alternative name of a Knowledge Base row
+        {"Desktop", 0x10000}, {"desktop", 0x10000},  // as the database compares names
+        {"printer", 0x20000},                        // the Knowledge Base compares with case
+        {"Tablet's", tablet}, {"Server", 0},
     };
     for (const auto& c : found)
         EXPECT_EQ(db.FindCategory(c.name), c.id) << c.name;
@@ -98,11 +96,11 @@ TEST_F(Categories, OneIdSpaceOverTheKnowledgeBaseAndTheDatabase)
     CNamedIdList list;
     EXPECT_EQ(db.EnumCategories(list, 1), 6);
     EXPECT_EQ(Records(list), (std::vector<std::pair<std::string, DWORD>>{{"PC|Base Unit", 1},
-                                                                       {"Printer", 2},
-                                                                       {"Laptop", 3},
-                                                                       {"Desktop", 0x10000},
-                                                                       {"Printer", 0x20000},
-                                                                       {"Tablet's", tablet}}));
+                                                                         {"Printer", 2},
+                                                                         {"Laptop", 3},
+                                                                         {"Desktop", 0x10000},
+                                                                         {"Printer", 0x20000},
+                                                                         {"Tablet's", tablet}}));
     CNamedIdList own;
     EXPECT_EQ(db.EnumCategories(own, 0), 3);
 

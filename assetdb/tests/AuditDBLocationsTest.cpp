@@ -1,4 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "testenv/TestFolder.h"
 
 using namespace assetdbtest;
@@ -27,17 +28,7 @@ protected:
                   std::to_string(location) + ")");
         return DWORD(std::stoul(admin.Scalar(std::string("SELECT _ID FROM ASSET WHERE _NAME = '") + name + "'")));
     }
-    std::string Count(const char* table)
-    {
-        return admin.Scalar(std::string("SELECT count(*) FROM ") + table);
-    }
-    std::vector<DWORD> Ids(const CGrowArray<DWORD>& ids)
-    {
-        std::vector<DWORD> values;
-        for (int i = 0; i < ids.GetSize(); ++i)
-            values.push_back(*ids.GetAt(i));
-        return values;
-    }
+    std::string Count(const char* table) { return admin.Scalar(std::string("SELECT count(*) FROM ") + table); }
 
     DWORD site = 0, building = 0, room = 0;
     DWORD siteX = 0, buildingA = 0, room1 = 0;
@@ -167,8 +158,7 @@ TEST_F(Locations, IpAddressTakesTheLongestPrefixWithoutCase)
         DWORD expected;
     };
     const Case cases[] = {
-        {"10.1.2.3", b}, {"10.9.0.1", a}, {"192.168.7.7", b}, {"FE80::1", f},
-        {"172.16.0.1", 0}, {"1", 0},       {"", 0},
+        {"10.1.2.3", b}, {"10.9.0.1", a}, {"192.168.7.7", b}, {"FE80::1", f}, {"172.16.0.1", 0}, {"1", 0}, {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db.FindLocationByIpAddress(c.address), c.expected) << c.address;
@@ -192,7 +182,8 @@ TEST_F(Locations, DeleteMovesTheSubtreesAssetsToTheParent)
         EXPECT_EQ(db.GetAssetLocation(asset), 0u) << asset;
     EXPECT_EQ(db.GetAssetLocation(pc4), other);
     EXPECT_EQ(Count("LOCDATA"), "1");
-    EXPECT_EQ(Count(("HISTORY WHERE _ASSET IN (" + std::to_string(pc1) + "," + std::to_string(pc3) + ")").c_str()), "0");
+    EXPECT_EQ(Count(("HISTORY WHERE _ASSET IN (" + std::to_string(pc1) + "," + std::to_string(pc3) + ")").c_str()),
+              "0");
 
     // Below a location other than the company, its parent takes the assets.
     const DWORD floor = db.AddLocation("Floor", other, building, nullptr);
@@ -226,7 +217,7 @@ TEST_F(Locations, WithinAndTheParentCycle)
     };
     const DWORD siteY = db.AddLocation("Site Y", 0, site, nullptr);
     const Case cases[] = {
-        {room1, 0, 1},     {room1, siteX, 1},    {room1, buildingA, 1}, {room1, room1, 1},
+        {room1, 0, 1},         {room1, siteX, 1}, {room1, buildingA, 1}, {room1, room1, 1},
         {siteX, buildingA, 0}, {siteX, siteY, 0}, {room1, siteY, 0},     {0, 0, 1},
     };
     for (const auto& c : cases)

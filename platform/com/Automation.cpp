@@ -1,40 +1,19 @@
 #include "com/Automation.h"
 
+#include "win/SystemText.h"
 #include "win/WideText.h"
 
 #include <vector>
 
 namespace platform::com {
-namespace {
-
-std::string SystemText(HRESULT hr)
-{
-    win::LocalText buffer;
-    const DWORD n =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, DWORD(hr), 0, reinterpret_cast<char*>(buffer.put()), 0, nullptr);
-    std::string text = n && buffer ? std::string(buffer.get(), n) : std::string();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-std::string HexCode(HRESULT hr)
-{
-    char buffer[16];
-    wsprintfA(buffer, "0x%08lX", static_cast<unsigned long>(hr));
-    return buffer;
-}
-
-}  // namespace
 
 ComError::ComError(HRESULT code, const std::string& description) : platform::Error(code, description) {}
 
 void CheckHr(HRESULT hr, const std::string& what)
 {
     if (FAILED(hr)) {
-        const std::string text = SystemText(hr);
-        throw ComError(hr, what + " failed (" + HexCode(hr) + (text.empty() ? "" : ": " + text) + ")");
+        const std::string text = win::SystemErrorText(hr);
+        throw ComError(hr, what + " failed (" + win::HexCode(hr) + (text.empty() ? "" : ": " + text) + ")");
     }
 }
 

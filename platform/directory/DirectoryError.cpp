@@ -11,6 +11,9 @@ const char* DirectoryErrorText(DirectoryError error)
     case DirectoryError::BadSettings: return "the directory settings cannot be read";
     case DirectoryError::ServerDown: return "the directory server cannot be reached";
     case DirectoryError::InvalidCredentials: return "the directory server refused the logon";
+    case DirectoryError::PlainTextRefused:
+        return "the directory server offers no TLS, so the password is not sent (the directory setting "
+               "AllowPlainTextBind = 1 would send it in plain text)";
     case DirectoryError::NoSuchObject: return "no such directory object";
     case DirectoryError::NoSuchAttribute: return "the directory object has no such attribute";
     case DirectoryError::AccessDenied: return "access to the directory object is denied";

@@ -11,6 +11,7 @@ enum class DirectoryError {
     BadSettings,         // a settings value of the wrong type, or a password that cannot be unprotected
     ServerDown,          // the server cannot be reached, or it did not answer in time
     InvalidCredentials,  // the server refused the bind (or a user was set without a password)
+    PlainTextRefused,    // the server offers no TLS and the settings do not allow the password in plain text
     NoSuchObject,        // no entry of that name that the account may see
     NoSuchAttribute,     // Get: the entry holds no value of the attribute
     AccessDenied,        // the server refused the operation to the account

@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 
 const ULONG kDefaultPort = 389;
+const ULONG kDefaultLdapsPort = 636;
 const ULONG kPageSize = 200;     // entries asked for per page of an enumeration
 const LONG kSearchSeconds = 60;  // longest wait for one page or one entry
 
@@ -198,6 +199,47 @@ DirectoryError DirectoryObject::Children(std::vector<DirectoryObject>& children)
     return DirectoryError::None;
 }
 
+namespace {
+
+// Opens the connection that a bind with these settings may use: LDAPS, or
+// StartTLS on the LDAP port. A server that turns StartTLS down leaves the
+// connection in plain text, which an anonymous bind may use (it sends no
+// password) and a bind with a password only when the settings allow it;
+// otherwise nothing more is sent.
+DirectoryError Connect(const std::string& host, ULONG port, const DirectorySettings& settings,
+                       std::shared_ptr<LdapConnection>& connection)
+{
+    std::wstring wideHost = win::WideFromAnsi(host);
+    connection = std::make_shared<LdapConnection>(settings.ldaps ? ldap_sslinitW(wideHost.data(), port, 1)
+                                                                 : ldap_initW(wideHost.data(), port));
+    LDAP* ld = connection->get();
+    if (!ld)
+        return DirectoryError::ServerDown;
+    ULONG version = LDAP_VERSION3;
+    if (ldap_set_optionW(ld, LDAP_OPT_PROTOCOL_VERSION, &version) != LDAP_SUCCESS ||
+        ldap_set_optionW(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF) != LDAP_SUCCESS)
+        return DirectoryError::Failed;
+    l_timeval timeout{kSearchSeconds, 0};
+    ULONG rc = ldap_connect(ld, &timeout);
+    if (rc != LDAP_SUCCESS)
+        return DirectoryError::ServerDown;
+    if (settings.ldaps)
+        return DirectoryError::None;
+
+    ULONG serverCode = 0;
+    SearchResult result;
+    rc = ldap_start_tls_sW(ld, &serverCode, result.put(), nullptr, nullptr);
+    if (rc == LDAP_SUCCESS)
+        return DirectoryError::None;
+    if (FromLdap(rc) == DirectoryError::ServerDown)
+        return DirectoryError::ServerDown;
+    if (!settings.bindUser.empty() && !settings.allowPlainTextBind)
+        return DirectoryError::PlainTextRefused;
+    return DirectoryError::None;
+}
+
+}  // namespace
+
 DirectoryError BindDirectoryObject(const std::string& path, DirectoryObject& object)
 {
     DirectorySettings settings;
@@ -214,7 +256,7 @@ DirectoryError BindDirectoryObject(const std::string& path, const DirectorySetti
     if (!ParseLdapPath(path, parsed))
         return DirectoryError::BadPath;
     std::string host = parsed.server;
-    ULONG port = parsed.port ? parsed.port : kDefaultPort;
+    ULONG port = parsed.port ? parsed.port : settings.ldaps ? kDefaultLdapsPort : kDefaultPort;
     if (host.empty()) {
         if (settings.defaultServer.empty())
             return DirectoryError::NoDefaultServer;
@@ -226,15 +268,11 @@ DirectoryError BindDirectoryObject(const std::string& path, const DirectorySetti
     if (!settings.bindUser.empty() && settings.bindPassword.empty())
         return DirectoryError::InvalidCredentials;
 
-    std::wstring wideHost = win::WideFromAnsi(host);
-    auto connection = std::make_shared<LdapConnection>(ldap_initW(wideHost.data(), port));
+    std::shared_ptr<LdapConnection> connection;
+    DirectoryError error = Connect(host, port, settings, connection);
+    if (error != DirectoryError::None)
+        return error;
     LDAP* ld = connection->get();
-    if (!ld)
-        return DirectoryError::ServerDown;
-    ULONG version = LDAP_VERSION3;
-    if (ldap_set_optionW(ld, LDAP_OPT_PROTOCOL_VERSION, &version) != LDAP_SUCCESS ||
-        ldap_set_optionW(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF) != LDAP_SUCCESS)
-        return DirectoryError::Failed;
 
     ULONG rc;
     if (settings.bindUser.empty()) {

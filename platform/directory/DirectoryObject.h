@@ -2,9 +2,12 @@
 // ("LDAP://server[:port]/DN" or "LDAP://DN", see LdapPath.h) over the Windows
 // LDAP API.
 //
-// Binding opens a connection to the server, binds with the user and password
-// of the directory settings (DirectorySettings.h) by a simple bind, or
-// anonymously when no user is set, and reads the entry. The connection is
+// Binding opens a connection to the server over TLS (LDAPS, or StartTLS on
+// the LDAP port, as the directory settings choose), binds with the user and
+// password of the directory settings (DirectorySettings.h) by a simple bind,
+// or anonymously when no user is set, and reads the entry. The password goes
+// only over TLS unless the settings allow plain text: a server that offers
+// no StartTLS gets no bind with a password (PlainTextRefused). The connection is
 // shared by the object and every child enumerated from it, and closes with
 // the last of them.
 //

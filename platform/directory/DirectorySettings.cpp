@@ -18,6 +18,8 @@ const char kDefaultServer[] = "DefaultServer";
 const char kPort[] = "Port";
 const char kBindUser[] = "BindUser";
 const char kBindPassword[] = "BindPassword";
+const char kLdaps[] = "Ldaps";
+const char kAllowPlainTextBind[] = "AllowPlainTextBind";
 
 // Ties the protected password to this use, so that another program's
 // protected blob is not taken for it.
@@ -75,6 +77,25 @@ DirectoryError ReadString(HKEY key, const char* name, std::string& value)
     return DirectoryError::None;
 }
 
+// A switch: REG_DWORD 0 or 1, false when absent.
+DirectoryError ReadSwitch(HKEY key, const char* name, bool& value)
+{
+    std::vector<BYTE> data;
+    switch (ReadValue(key, name, REG_DWORD, data)) {
+    case ValueRead::Absent:
+        value = false;
+        return DirectoryError::None;
+    case ValueRead::WrongType:
+        return DirectoryError::BadSettings;
+    case ValueRead::Read:
+        break;
+    }
+    if (data.size() != sizeof(DWORD) || *reinterpret_cast<const DWORD*>(data.data()) > 1)
+        return DirectoryError::BadSettings;
+    value = *reinterpret_cast<const DWORD*>(data.data()) == 1;
+    return DirectoryError::None;
+}
+
 DirectoryError ReadPassword(HKEY key, std::string& password)
 {
     std::vector<BYTE> data;
@@ -118,6 +139,11 @@ DirectoryError ReadDirectorySettings(DirectorySettings& settings)
     DirectoryError error = ReadString(key.get(), kDefaultServer, read.defaultServer);
     if (error != DirectoryError::None)
         return error;
+    if ((error = ReadSwitch(key.get(), kLdaps, read.ldaps)) != DirectoryError::None ||
+        (error = ReadSwitch(key.get(), kAllowPlainTextBind, read.allowPlainTextBind)) != DirectoryError::None)
+        return error;
+    if (read.ldaps)
+        read.port = 636;
     std::vector<BYTE> port;
     switch (ReadValue(key.get(), kPort, REG_DWORD, port)) {
     case ValueRead::Absent:
@@ -155,19 +181,29 @@ DirectoryError WriteDirectorySettings(const DirectorySettings& settings)
         return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                               static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
     };
-    DWORD port = settings.port;
-    if (!setString(kDefaultServer, settings.defaultServer) ||
-        RegSetValueExA(key.get(), kPort, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), sizeof port) !=
-            ERROR_SUCCESS ||
-        !setString(kBindUser, settings.bindUser))
+    auto setNumber = [&](const char* name, DWORD value) {
+        return RegSetValueExA(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                              sizeof value) == ERROR_SUCCESS;
+    };
+    if (!setString(kDefaultServer, settings.defaultServer) || !setNumber(kPort, settings.port) ||
+        !setString(kBindUser, settings.bindUser) || !setNumber(kLdaps, settings.ldaps ? 1 : 0) ||
+        !setNumber(kAllowPlainTextBind, settings.allowPlainTextBind ? 1 : 0))
         return DirectoryError::BadSettings;
+    return StoreBindPassword(settings.bindPassword);
+}
 
-    if (settings.bindPassword.empty()) {
+DirectoryError StoreBindPassword(const std::string& password)
+{
+    RegKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDirectorySettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, key.put(), nullptr) != ERROR_SUCCESS)
+        return DirectoryError::BadSettings;
+    if (password.empty()) {
         LONG rc = RegDeleteValueA(key.get(), kBindPassword);
         return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? DirectoryError::None
                                                                  : DirectoryError::BadSettings;
     }
-    std::vector<BYTE> clear(settings.bindPassword.begin(), settings.bindPassword.end());
+    std::vector<BYTE> clear(password.begin(), password.end());
     DATA_BLOB in{static_cast<DWORD>(clear.size()), clear.data()};
     DATA_BLOB entropy = EntropyBlob();
     DATA_BLOB out{0, nullptr};

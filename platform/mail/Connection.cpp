@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include "mail/MailError.h"
+#include "mail/TlsChannel.h"
 
 namespace platform::mail {
 
@@ -23,7 +24,7 @@ WinsockUser::~WinsockUser()
 }
 
 Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
-    : peer_(host + ":" + std::to_string(port))
+    : host_(host), peer_(host + ":" + std::to_string(port))
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -53,16 +54,50 @@ Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
     ThrowWin32(error, "Cannot connect to mail server " + peer_);
 }
 
-void Connection::Send(const std::string& bytes)
+Connection::~Connection() = default;
+
+void Connection::StartTls()
+{
+    if (start_ < buffer_.size())
+        throw MailError(kErrProtocol, "Mail server " + peer_ + " sent data ahead of the TLS handshake");
+    buffer_.clear();
+    start_ = 0;
+    tls_ = std::make_unique<TlsChannel>(socket_.get(), host_, peer_);
+}
+
+void SendAllBytes(SOCKET socket, const char* data, size_t size, const std::string& peer)
 {
     size_t sent = 0;
-    while (sent < bytes.size()) {
-        int chunk = static_cast<int>(std::min<size_t>(bytes.size() - sent, 1 << 16));
-        int n = send(socket_.get(), bytes.data() + sent, chunk, 0);
+    while (sent < size) {
+        int chunk = static_cast<int>(std::min<size_t>(size - sent, 1 << 16));
+        int n = send(socket, data + sent, chunk, 0);
         if (n == SOCKET_ERROR)
-            ThrowWin32(static_cast<DWORD>(WSAGetLastError()), "Cannot send to mail server " + peer_);
+            ThrowWin32(static_cast<DWORD>(WSAGetLastError()), "Cannot send to mail server " + peer);
         sent += static_cast<size_t>(n);
     }
+}
+
+bool ReceiveBytes(SOCKET socket, std::string& out, const std::string& peer)
+{
+    char chunk[16384];
+    int n = recv(socket, chunk, sizeof chunk, 0);
+    if (n == SOCKET_ERROR) {
+        int error = WSAGetLastError();
+        ThrowWin32(static_cast<DWORD>(error),
+                   (error == WSAETIMEDOUT ? "No answer from mail server " : "Cannot read from mail server ") + peer);
+    }
+    if (n == 0)
+        return false;
+    out.append(chunk, static_cast<size_t>(n));
+    return true;
+}
+
+void Connection::Send(const std::string& bytes)
+{
+    if (tls_)
+        tls_->Send(bytes);
+    else
+        SendAllBytes(socket_.get(), bytes.data(), bytes.size(), peer_);
 }
 
 bool Connection::Fill()
@@ -71,17 +106,7 @@ bool Connection::Fill()
         buffer_.erase(0, start_);
         start_ = 0;
     }
-    char chunk[8192];
-    int n = recv(socket_.get(), chunk, sizeof chunk, 0);
-    if (n == SOCKET_ERROR) {
-        int error = WSAGetLastError();
-        ThrowWin32(static_cast<DWORD>(error),
-                   (error == WSAETIMEDOUT ? "No answer from mail server " : "Cannot read from mail server ") + peer_);
-    }
-    if (n == 0)
-        return false;
-    buffer_.append(chunk, static_cast<size_t>(n));
-    return true;
+    return tls_ ? tls_->Receive(buffer_) : ReceiveBytes(socket_.get(), buffer_, peer_);
 }
 
 std::string Connection::ReadLine()

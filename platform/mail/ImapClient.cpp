@@ -134,14 +134,45 @@ private:
 
 }  // namespace
 
-ImapClient::ImapClient(const std::string& server, unsigned port) : connection_(server, port)
+ImapClient::ImapClient(const std::string& server, unsigned port, Security security) : connection_(server, port)
 {
+    if (security == Security::Tls)
+        connection_.StartTls();
     std::vector<std::string> literals;
     std::string greeting = ReadResponseLine(literals);
-    if (StartsWithNoCase(greeting, 0, "* OK") || StartsWithNoCase(greeting, 0, "* PREAUTH"))
+    if (!StartsWithNoCase(greeting, 0, "* OK") && !StartsWithNoCase(greeting, 0, "* PREAUTH"))
+        throw MailError(kErrServerRefused,
+                        "IMAP server " + connection_.Peer() + " refused the connection: " + greeting.substr(0, 200));
+    if (security != Security::StartTls || !StartsWithNoCase(greeting, 0, "* OK"))
         return;
-    throw MailError(kErrServerRefused,
-                    "IMAP server " + connection_.Peer() + " refused the connection: " + greeting.substr(0, 200));
+    const auto& capabilities = Capabilities();
+    if (std::find(capabilities.begin(), capabilities.end(), "STARTTLS") == capabilities.end())
+        return;
+    RunChecked({{"STARTTLS", false}}, "STARTTLS");
+    connection_.StartTls();
+    capabilities_.clear();  // those of the plain-text connection no longer hold
+}
+
+const std::vector<std::string>& ImapClient::Capabilities()
+{
+    if (!capabilities_.empty())
+        return capabilities_;
+    Response r = RunChecked({{"CAPABILITY", false}}, "CAPABILITY");
+    for (const auto& line : r.untagged) {
+        if (!StartsWithNoCase(line, 0, "CAPABILITY "))
+            continue;
+        size_t pos = 11;
+        while (pos < line.size()) {
+            size_t end = line.find(' ', pos);
+            std::string cap = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            for (char& c : cap)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!cap.empty())
+                capabilities_.push_back(cap);
+            pos = end == std::string::npos ? line.size() : end + 1;
+        }
+    }
+    return capabilities_;
 }
 
 ImapClient::Piece ImapClient::Argument(const std::string& value)
@@ -231,12 +262,17 @@ ImapClient::Response ImapClient::RunChecked(const std::vector<Piece>& pieces, co
     return r;
 }
 
-void ImapClient::Login(const std::string& user, const std::string& password)
+void ImapClient::Login(const std::string& user, const std::string& password, bool allowPlainText)
 {
+    if (!connection_.Encrypted() && !allowPlainText)
+        throw MailError(kErrPlainTextRefused,
+                        "IMAP server " + connection_.Peer() + " offers no TLS, so the password of mailbox \"" + user +
+                            "\" is not sent (the mail setting ImapAllowPlainText = 1 would send it in plain text)");
     Response r = Run({{"LOGIN ", false}, Argument(user), {" ", false}, Argument(password)}, "LOGIN");
     if (r.status != "OK")
         throw MailError(kErrLogonFailed, "IMAP server " + connection_.Peer() + " refused the logon of mailbox \"" +
                                              user + "\": " + r.status + " " + r.text.substr(0, 200));
+    capabilities_.clear();  // a logged-in session may offer more
 }
 
 void ImapClient::Select(const std::string& mailbox)
@@ -312,23 +348,8 @@ void ImapClient::Expunge(const std::vector<unsigned long>& uids)
 {
     if (uids.empty())
         return;
-    if (capabilities_.empty()) {
-        Response r = RunChecked({{"CAPABILITY", false}}, "CAPABILITY");
-        for (const auto& line : r.untagged) {
-            if (!StartsWithNoCase(line, 0, "CAPABILITY "))
-                continue;
-            size_t pos = 11;
-            while (pos < line.size()) {
-                size_t end = line.find(' ', pos);
-                std::string cap = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-                for (char& c : cap)
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                capabilities_.push_back(cap);
-                pos = end == std::string::npos ? line.size() : end + 1;
-            }
-        }
-    }
-    bool uidPlus = std::find(capabilities_.begin(), capabilities_.end(), "UIDPLUS") != capabilities_.end();
+    const auto& capabilities = Capabilities();
+    bool uidPlus = std::find(capabilities.begin(), capabilities.end(), "UIDPLUS") != capabilities.end();
     if (!uidPlus) {
         RunChecked({{"EXPUNGE", false}}, "EXPUNGE");
         return;

@@ -1,10 +1,12 @@
-// An IMAP4rev1 client (RFC 3501) for reading one mailbox: LOGIN, SELECT,
+// An IMAP4rev1 client (RFC 3501) for reading one mailbox: TLS (IMAPS, or
+// STARTTLS when the server offers it, RFC 2595), LOGIN, SELECT,
 // UID SEARCH, UID FETCH of the whole message (BODY.PEEK[], which leaves
 // \Seen alone), UID STORE of \Deleted, EXPUNGE (UID EXPUNGE where the
 // server offers UIDPLUS, so only our own deletions go) and LOGOUT.
-// Failures throw MailError: a refused LOGIN kErrLogonFailed, any other
-// command answered NO or BAD kErrCommandFailed, connection failures as in
-// Connection. No error text holds the password.
+// Failures throw MailError: a refused LOGIN kErrLogonFailed, a LOGIN that
+// would send the password without TLS kErrPlainTextRefused (nothing is
+// sent), any other command answered NO or BAD kErrCommandFailed, connection
+// and TLS failures as in Connection. No error text holds the password.
 #pragma once
 
 #include <string>
@@ -18,10 +20,22 @@ class ImapClient {
 public:
     static constexpr size_t kMaxLiteral = 64u << 20;
 
-    // Connects and reads the greeting.
-    ImapClient(const std::string& server, unsigned port);
+    enum class Security {
+        Tls,       // TLS from the first byte (IMAPS)
+        StartTls,  // STARTTLS when the server offers it, else plain text
+    };
 
-    void Login(const std::string& user, const std::string& password);
+    // Connects, reads the greeting and, for StartTls, asks for the server's
+    // capabilities and starts TLS when STARTTLS is among them. A server that
+    // offers STARTTLS and then fails it ends the connection: there is no
+    // falling back to plain text.
+    ImapClient(const std::string& server, unsigned port, Security security = Security::StartTls);
+
+    bool Encrypted() const { return connection_.Encrypted(); }
+
+    // Refuses, sending nothing, when the connection is not encrypted and
+    // allowPlainText is false.
+    void Login(const std::string& user, const std::string& password, bool allowPlainText = false);
     void Select(const std::string& mailbox);
     // UIDs of the messages not marked \Deleted, in ascending order.
     std::vector<unsigned long> SearchUndeleted();
@@ -51,6 +65,8 @@ private:
     // "\x01<index>" markers in the text.
     std::string ReadResponseLine(std::vector<std::string>& literals);
     static Piece Argument(const std::string& value);
+    // The capabilities the server names now (CAPABILITY, once per state).
+    const std::vector<std::string>& Capabilities();
 
     Connection connection_;
     unsigned tag_ = 0;

@@ -1,8 +1,9 @@
 // The one error type of the mail objects. Every failure carries a 32-bit
 // code that callers log in decimal: Win32 and Winsock failures as
 // HRESULT_FROM_WIN32, protocol and object failures as the codes below
-// (FACILITY_ITF, object-specific), bad indexes as DISP_E_BADINDEX and an
-// unknown ProgID as CO_E_CLASSSTRING. The text says what failed and where;
+// (FACILITY_ITF, object-specific), TLS failures as Schannel's SEC_E_ codes
+// and refused certificates as CERT_E_ codes, bad indexes as DISP_E_BADINDEX
+// and an unknown ProgID as CO_E_CLASSSTRING. The text says what failed and where;
 // it never holds a password.
 #pragma once
 
@@ -32,6 +33,7 @@ constexpr long kErrMessageDeleted = MailCode(12);     // a message used after it
 constexpr long kErrMessageUnreadable = MailCode(13);  // a stored message that cannot be read
 constexpr long kErrNotFound = MailCode(14);           // an unknown address entry
 constexpr long kErrAlreadySent = MailCode(15);        // a message sent twice
+constexpr long kErrPlainTextRefused = MailCode(16);   // a password that would go without TLS
 
 class MailError : public platform::Error {
 public:

@@ -63,6 +63,22 @@ void ReadPort(HKEY key, const char* name, unsigned& value)
     value = port;
 }
 
+// A switch: REG_DWORD 0 or 1. False when absent.
+bool ReadSwitch(HKEY key, const char* name)
+{
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!ReadValue(key, name, type, data))
+        return false;
+    DWORD value = 2;
+    if (type == REG_DWORD && data.size() == sizeof(DWORD))
+        memcpy(&value, data.data(), sizeof value);
+    if (value > 1)
+        throw MailError(static_cast<long>(HRESULT_FROM_WIN32(ERROR_INVALID_DATATYPE)),
+                        std::string("Mail setting ") + name + " is not 0 or 1");
+    return value == 1;
+}
+
 void ReadPassword(HKEY key, std::string& value)
 {
     DWORD type = 0;
@@ -97,6 +113,10 @@ MailSettings MailSettings::Load()
     ReadText(key.get(), "DropFolder", s.dropFolder);
     ReadText(key.get(), "SmtpServer", s.smtpServer);
     ReadPort(key.get(), "SmtpPort", s.smtpPort);
+    s.imaps = ReadSwitch(key.get(), "Imaps");
+    s.imapAllowPlainText = ReadSwitch(key.get(), "ImapAllowPlainText");
+    if (s.imaps)
+        s.imapPort = 993;
     ReadPort(key.get(), "ImapPort", s.imapPort);
     ReadPassword(key.get(), s.imapPassword);
     return s;

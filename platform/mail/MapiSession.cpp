@@ -98,8 +98,9 @@ private:
     {
         if (imap_)
             return;
-        auto imap = std::make_unique<ImapClient>(server_, settings_.imapPort);
-        imap->Login(mailbox_, settings_.imapPassword);
+        auto imap = std::make_unique<ImapClient>(
+            server_, settings_.imapPort, settings_.imaps ? ImapClient::Security::Tls : ImapClient::Security::StartTls);
+        imap->Login(mailbox_, settings_.imapPassword, settings_.imapAllowPlainText);
         imap->Select("INBOX");
         uids_ = imap->SearchUndeleted();
         imap_ = std::move(imap);

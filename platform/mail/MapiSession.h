@@ -1,8 +1,9 @@
 // "MAPI.Session": a mailbox session. Logon names the server and the
 // mailbox (profile info "server" LF "mailbox"); the inbox is read over IMAP
 // from that server (MailSettings imapPort, the mailbox as user name,
-// MailSettings imapPassword), messages of the outbox go over SMTP to that
-// server (MailSettings smtpPort) from that mailbox.
+// MailSettings imapPassword) over TLS (MailSettings imaps; the password goes
+// in plain text only with imapAllowPlainText), messages of the outbox go
+// over SMTP to that server (MailSettings smtpPort) from that mailbox.
 //
 // The objects a session hands out (folders, collections, messages,
 // recipients) belong to it and stay valid until Logoff or the next Logon.

@@ -224,9 +224,35 @@ std::vector<std::string> SplitParts(const std::string& body, const std::string& 
     return parts;
 }
 
+// The boundary a multipart body seems to use when its Content-Type names
+// none, or one that no line of the body carries: the first line that begins
+// with "--", without a closing "--". Empty when there is no such line.
+std::string GuessBoundary(const std::string& body)
+{
+    size_t pos = 0;
+    std::string line;
+    while (NextLine(body, pos, line)) {
+        if (line.size() <= 2 || line.compare(0, 2, "--") != 0)
+            continue;
+        std::string boundary = line.substr(2, line.find_last_not_of(" \t") - 1);
+        if (boundary.size() > 2 && boundary.compare(boundary.size() - 2, 2, "--") == 0)
+            boundary.resize(boundary.size() - 2);
+        return boundary.find_first_not_of('-') == std::string::npos ? std::string() : boundary;
+    }
+    return {};
+}
+
+bool HasText(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 struct FoundText {
     std::optional<std::string> plain;
     std::optional<std::string> html;
+    // The body of a multipart whose parts cannot be told apart, read as it
+    // is: the text when no part gives one.
+    std::optional<std::string> unstructured;
 };
 
 void CollectText(const Entity& e, int depth, FoundText& found)
@@ -242,9 +268,15 @@ void CollectText(const Entity& e, int depth, FoundText& found)
         if (boundary != ct.params.end() && !boundary->second.empty())
             parts = SplitParts(e.body, boundary->second);
         if (parts.empty()) {
-            // A multipart without its boundary reads as plain text.
-            if (!found.plain)
-                found.plain = DecodeBody(e, ContentType{});
+            std::string guessed = GuessBoundary(e.body);
+            if (!guessed.empty())
+                parts = SplitParts(e.body, guessed);
+        }
+        if (parts.empty()) {
+            // A multipart whose parts cannot be found reads as plain text.
+            std::string text = DecodeBody(e, ContentType{});
+            if (!found.unstructured && HasText(text))
+                found.unstructured = text;
             return;
         }
         if (depth >= kMaxDepth)
@@ -255,10 +287,17 @@ void CollectText(const Entity& e, int depth, FoundText& found)
     }
     if (attachment)
         return;
-    if (ct.type == "text/plain" && !found.plain)
-        found.plain = DecodeBody(e, ct);
-    else if (ct.type == "text/html" && !found.html)
-        found.html = DecodeBody(e, ct);
+    // A part without text (a blank one, or one a reused boundary cut short)
+    // does not stand in the way of a later one.
+    if (ct.type == "text/plain" && !found.plain) {
+        std::string text = DecodeBody(e, ct);
+        if (HasText(text))
+            found.plain = text;
+    } else if (ct.type == "text/html" && !found.html) {
+        std::string html = DecodeBody(e, ct);
+        if (HasText(HtmlToText(html)))
+            found.html = html;
+    }
 }
 
 void AppendDecoded(std::string& out, std::string& pendingBytes, std::string& pendingCharset)
@@ -361,6 +400,8 @@ ParsedMessage ParseMessage(const std::string& raw)
         m.text = NormalizeLineEnds(*found.plain);
     else if (found.html)
         m.text = HtmlToText(*found.html);
+    else if (found.unstructured)
+        m.text = NormalizeLineEnds(*found.unstructured);
     return m;
 }
 

@@ -21,8 +21,11 @@ struct ParsedMessage {
     std::string to;                    // decoded To text
     std::string cc;                    // decoded Cc text
     std::string subject;               // decoded Subject text
-    // The text: the first text/plain part that is not an attachment, else
-    // the first text/html part as plain text; lines end with CR LF.
+    // The text: the first text/plain part with text that is not an
+    // attachment, else the first such text/html part as plain text, else,
+    // when a multipart's parts cannot be told apart (no boundary, or none
+    // that the body carries, also after guessing it from the body's first
+    // "--" line), its body as it is; lines end with CR LF.
     std::string text;
 
     // The first header of that name (case-insensitive), undecoded; "" when

@@ -1,7 +1,11 @@
 // Directory objects against the test directory server (tools/testenv/ldap):
-// the CTest test starts it and hands its port over in SERVORA_LDAP_PORT.
+// the CTest test starts it and hands its name and ports over in
+// SERVORA_LDAP_HOST, SERVORA_LDAP_PORT (StartTLS) and SERVORA_LDAPS_PORT,
+// with a capture server that speaks LDAP without TLS beside it.
 #include "directory/DirectoryObject.h"
+#include "testenv/HostPaths.h"
 #include "testenv/LoopbackPort.h"
+#include "testenv/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,7 @@ protected:
     void SetUp() override
     {
         port_ = Env("SERVORA_LDAP_PORT");
+        host_ = Env("SERVORA_LDAP_HOST");
         if (port_.empty())
             GTEST_SKIP() << "no test directory server (run through ctest)";
         reader_.bindUser = Env("SERVORA_LDAP_READER_DN");
@@ -56,7 +61,7 @@ protected:
         ASSERT_FALSE(reader_.bindUser.empty());
     }
 
-    std::string Server() const { return "127.0.0.1:" + port_; }
+    std::string Server() const { return host_ + ":" + port_; }
     std::string Path(const std::string& dn) const { return "LDAP://" + Server() + "/" + dn; }
 
     DirectoryObject Bind(const std::string& dn, const DirectorySettings& settings)
@@ -75,6 +80,7 @@ protected:
     }
 
     std::string port_;
+    std::string host_;
     DirectorySettings reader_;
     DirectorySettings anonymous_;
 };
@@ -196,7 +202,7 @@ TEST_F(DirectoryServer, DnOnlyPathsUseTheDefaultServerAndAccountOfTheRegistry)
 {
     SettingsKeyGuard guard;
     DirectorySettings s = reader_;
-    s.defaultServer = "127.0.0.1";
+    s.defaultServer = host_;
     s.port = std::stoul(port_);
     ASSERT_EQ(WriteDirectorySettings(s), DirectoryError::None);
 
@@ -284,6 +290,50 @@ TEST_F(DirectoryServer, FailuresAreErrorCodes)
     std::string value;
     EXPECT_EQ(unbound.Children(children), DirectoryError::NotBound);
     EXPECT_EQ(unbound.Get("mail", value), DirectoryError::NotBound);
+}
+
+// The password goes only over TLS: the test server requires it for a bind
+// with a password (its security simple_bind), so a bind that succeeds there
+// went over TLS; the capture server offers none and keeps every byte it got.
+TEST_F(DirectoryServer, PasswordGoesOnlyOverTls)
+{
+    const std::string plainPort = Env("SERVORA_LDAP_PLAIN_PORT");
+    const std::string capture = testenv::WindowsPathOfHostPath(Env("SERVORA_LDAP_PLAIN_RECEIVED"));
+    const std::string secret = "secret-that-no-capture-may-see";
+    DirectorySettings tls = reader_;
+    DirectorySettings ldaps = reader_;
+    ldaps.ldaps = true;
+    DirectorySettings toCapture = reader_;
+    toCapture.bindPassword = secret;
+    DirectorySettings allowed = toCapture;
+    allowed.allowPlainTextBind = true;
+    const std::string ann = "cn=Ann Lee," + kStaff;
+    auto at = [&](const std::string& port) { return "LDAP://" + host_ + ":" + port + "/" + ann; };
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const DirectorySettings& settings;
+        DirectoryError error;
+        bool secretSent;
+    };
+    const Case cases[] = {
+        {"StartTLS", at(port_), tls, DirectoryError::None, false},
+        {"LDAPS", at(Env("SERVORA_LDAPS_PORT")), ldaps, DirectoryError::None, false},
+        {"LDAPS on the port of the default", "LDAP://" + host_ + "/" + ann, ldaps, DirectoryError::ServerDown, false},
+        {"no StartTLS", at(plainPort), toCapture, DirectoryError::PlainTextRefused, false},
+        // An anonymous bind has no password to keep: it goes on in plain text
+        // (and the capture server finds no entry).
+        {"no StartTLS, anonymous", at(plainPort), anonymous_, DirectoryError::NoSuchObject, false},
+        {"no StartTLS, plain text allowed", at(plainPort), allowed, DirectoryError::NoSuchObject, true},
+    };
+    for (const auto& c : cases) {
+        size_t before = testenv::ReadFile(capture).size();
+        DirectoryObject o;
+        EXPECT_EQ(BindDirectoryObject(c.path, c.settings, o), c.error) << c.what;
+        std::string received = testenv::ReadFile(capture).substr(before);
+        EXPECT_EQ(received.find(secret) != std::string::npos, c.secretSent) << c.what;
+    }
 }
 
 TEST_F(DirectoryServer, NameWithAnApostropheRoundTrips)

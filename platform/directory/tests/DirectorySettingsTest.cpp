@@ -40,6 +40,15 @@ TEST(DirectorySettings, MissingKeyGivesDefaults)
     EXPECT_EQ(s.port, 389u);
     EXPECT_EQ(s.bindUser, "");
     EXPECT_EQ(s.bindPassword, "");
+    EXPECT_FALSE(s.ldaps);
+    EXPECT_FALSE(s.allowPlainTextBind);
+
+    // LDAPS has a port of its own unless one is set.
+    const DWORD on = 1;
+    SettingsKeyGuard::SetRaw("Ldaps", REG_DWORD, &on, sizeof on);
+    ASSERT_EQ(ReadDirectorySettings(s), DirectoryError::None);
+    EXPECT_TRUE(s.ldaps);
+    EXPECT_EQ(s.port, 636u);
 }
 
 TEST(DirectorySettings, RoundTripKeepsThePasswordProtected)
@@ -51,6 +60,8 @@ TEST(DirectorySettings, RoundTripKeepsThePasswordProtected)
     written.port = 3890;
     written.bindUser = "cn=reader,dc=servora,dc=test";
     written.bindPassword = "O'Neill secret";
+    written.ldaps = true;
+    written.allowPlainTextBind = true;
     ASSERT_EQ(WriteDirectorySettings(written), DirectoryError::None);
 
     DirectorySettings read;
@@ -59,6 +70,8 @@ TEST(DirectorySettings, RoundTripKeepsThePasswordProtected)
     EXPECT_EQ(read.port, written.port);
     EXPECT_EQ(read.bindUser, written.bindUser);
     EXPECT_EQ(read.bindPassword, written.bindPassword);
+    EXPECT_TRUE(read.ldaps);
+    EXPECT_TRUE(read.allowPlainTextBind);
 
     DWORD type;
     std::vector<BYTE> stored = RawValue("BindPassword", type);
@@ -85,7 +98,7 @@ TEST(DirectorySettings, RoundTripKeepsThePasswordProtected)
 TEST(DirectorySettings, ValuesOfTheWrongKindAreBadSettings)
 {
     SettingsKeyGuard guard;
-    const DWORD zero = 0, tooLarge = 70000;
+    const DWORD zero = 0, two = 2, tooLarge = 70000;
     const BYTE garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
     struct Case {
         const char* what;
@@ -101,6 +114,8 @@ TEST(DirectorySettings, ValuesOfTheWrongKindAreBadSettings)
         {"password in clear", "BindPassword", REG_SZ, "secret", 7},
         {"password not protected", "BindPassword", REG_BINARY, garbage, sizeof garbage},
         {"server as a number", "DefaultServer", REG_DWORD, &zero, sizeof zero},
+        {"plain-text switch 2", "AllowPlainTextBind", REG_DWORD, &two, sizeof two},
+        {"LDAPS switch as text", "Ldaps", REG_SZ, "1", 2},
     };
     for (const auto& c : cases) {
         SettingsKeyGuard::Remove();

@@ -64,6 +64,8 @@ TEST(MailSettings, DefaultsAndRegistryValues)
     EXPECT_EQ(defaults.smtpServer, "localhost");
     EXPECT_EQ(defaults.smtpPort, 25u);
     EXPECT_EQ(defaults.imapPort, 143u);
+    EXPECT_FALSE(defaults.imaps);
+    EXPECT_FALSE(defaults.imapAllowPlainText);
     EXPECT_EQ(defaults.imapPassword, "");
 
     key.SetText("PickupFolder", "D:\\pickup");
@@ -78,7 +80,9 @@ TEST(MailSettings, DefaultsAndRegistryValues)
     EXPECT_EQ(s.smtpServer, "mail.example.test");
     EXPECT_EQ(s.smtpPort, 2525u);
     EXPECT_EQ(s.imapPort, 1143u);
+    EXPECT_FALSE(s.imaps);
     EXPECT_EQ(s.imapPassword, "pa55 w\xF6rd");
+
 
     // The password is not in the registry in clear.
     HKEY raw;
@@ -91,6 +95,22 @@ TEST(MailSettings, DefaultsAndRegistryValues)
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size).find("pa55"), std::string::npos);
 
+    // IMAPS has a port of its own unless one is set.
+    key.SetNumber("Imaps", 1);
+    key.SetNumber("ImapAllowPlainText", 1);
+    s = MailSettings::Load();
+    EXPECT_TRUE(s.imaps);
+    EXPECT_TRUE(s.imapAllowPlainText);
+    EXPECT_EQ(s.imapPort, 1143u);
+    {
+        mailtest::ScopedSettingsKey fresh;
+        fresh.SetNumber("Imaps", 1);
+        MailSettings imaps = MailSettings::Load();
+        EXPECT_TRUE(imaps.imaps);
+        EXPECT_FALSE(imaps.imapAllowPlainText);
+        EXPECT_EQ(imaps.imapPort, 993u);
+    }
+
     const struct {
         const char* what;
         std::function<void()> set;
@@ -99,6 +119,8 @@ TEST(MailSettings, DefaultsAndRegistryValues)
         {"port 0", [&] { key.SetNumber("SmtpPort", 0); }},
         {"port 70000", [&] { key.SetNumber("ImapPort", 70000); }},
         {"password in clear", [&] { key.SetText("ImapPassword", "clear"); }},
+        {"plain-text switch 2", [&] { key.SetNumber("ImapAllowPlainText", 2); }},
+        {"IMAPS switch as text", [&] { key.SetText("Imaps", "1"); }},
     };
     for (const auto& b : bad) {
         mailtest::ScopedSettingsKey fresh;

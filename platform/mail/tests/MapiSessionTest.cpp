@@ -33,6 +33,7 @@ protected:
         settings.smtpPort = mailtest::ServerPort("SERVORA_SMTP_PORT");
         settings.imapPassword = testenv::RequiredEnvironment("SERVORA_IMAP_PASSWORD");
         user = testenv::RequiredEnvironment("SERVORA_IMAP_USER");
+        host = testenv::RequiredEnvironment("SERVORA_IMAP_HOST");
         maildir = mailtest::ServerFolder("SERVORA_IMAP_MAILDIR");
         smtpArrived = mailtest::ServerFolder("SERVORA_SMTP_MAILDIR") + "\\new";
         for (const char* sub : {"\\new", "\\cur"})
@@ -51,7 +52,7 @@ protected:
                                                                     subject + "\r\n\r\nText of " + subject + "\r\n");
     }
 
-    void LogOn(MapiSession& session) { session.Logon("", "", false, true, 0, true, "127.0.0.1\n" + user); }
+    void LogOn(MapiSession& session) { session.Logon("", "", false, true, 0, true, host + "\n" + user); }
 
     std::vector<std::string> InboxSubjects()
     {
@@ -66,7 +67,7 @@ protected:
     }
 
     MailSettings settings;
-    std::string user, maildir, smtpArrived;
+    std::string user, host, maildir, smtpArrived;
 };
 
 TEST_F(MapiServerTest, InboxWalkedFromTheLastMessage)

@@ -62,6 +62,33 @@ const MessageCase kMessages[] = {
      "whatever is here\r\n"},
     {"broken: boundary never found", "Content-Type: multipart/mixed; boundary=zz\r\n\r\nno parts at all", "", "",
      "no parts at all"},
+    // Structures that real mail programs send and that cannot be followed
+    // as written: the text is still found.
+    {"broken: inner part reuses the outer boundary",
+     "Content-Type: multipart/mixed; boundary=\"same\"\r\n\r\n--same\r\n"
+     "Content-Type: multipart/alternative; boundary=\"same\"\r\n\r\n--same\r\n"
+     "Content-Type: text/plain\r\n\r\nThe scanner on floor 2 is jammed.\r\n--same\r\n"
+     "Content-Type: text/html\r\n\r\n<p>The scanner on floor 2 is jammed.</p>\r\n--same--\r\n--same--\r\n",
+     "", "", "The scanner on floor 2 is jammed."},
+    {"broken: reused boundary, html only",
+     "Content-Type: multipart/related; boundary=r\r\n\r\n--r\r\nContent-Type: multipart/alternative; boundary=r\r\n"
+     "\r\n--r\r\nContent-Type: text/html\r\n\r\n<div>Screen flickers</div>\r\n--r--\r\n",
+     "", "", "Screen flickers"},
+    {"broken: boundary parameter absent",
+     "Content-Type: multipart/alternative\r\n\r\n--guess-me\r\nContent-Type: text/html\r\n\r\n<b>bold</b>\r\n"
+     "--guess-me\r\nContent-Type: text/plain\r\n\r\nNo boundary given\r\n--guess-me--\r\n",
+     "", "", "No boundary given"},
+    {"broken: boundary that the body does not carry",
+     "Content-Type: multipart/mixed; boundary=named\r\n\r\n--used\r\nContent-Type: text/plain\r\n\r\nfound it\r\n"
+     "--used--\r\n",
+     "", "", "found it"},
+    {"broken: part with no headers",
+     "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nJust the text, no headers\r\n--x--\r\n", "", "",
+     "Just the text, no headers"},
+    {"broken: blank plain part before the html one",
+     "Content-Type: multipart/alternative; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n \r\n--x\r\n"
+     "Content-Type: text/html\r\n\r\n<p>in the html</p>\r\n--x--\r\n",
+     "", "", "in the html"},
     {"broken: unknown encoding and charset",
      "Content-Type: text/plain; charset=x-klingon\r\nContent-Transfer-Encoding: x-weird\r\n\r\nas is", "", "", "as is"},
     {"broken: no empty line after the headers", "From: a@example.test\r\nSubject: x\r\nthis is not a header\r\nmore",
