@@ -231,24 +231,28 @@ DWORD CAuditDB::GetFolderParent(DWORD folder)
 BOOL CAuditDB::IsFolderTreeResolved(DWORD folder, DWORD asset, BOOL applicationFlag)
 {
     // Each folder is tested once, so a parent cycle cannot recurse for ever.
+    // Links that cannot be read leave the tree unresolved (the error is
+    // reported) and end the test.
     std::set<DWORD> seen;
     std::function<BOOL(DWORD)> resolved = [&](DWORD id) -> BOOL {
         if (!seen.insert(id).second)
             return 1;
         BOOL answer = 1;
-        ForEachRow(SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, id}),
-                   [&](CSqlRecSet& rs) {
-                       if (!applicationFlag || GetFileApplication(DWORD(rs.GetColInt(0))) == 0)
-                           answer = 0;
-                       return answer != 0;
-                   });
+        if (!ForEachRow(SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, id}),
+                        [&](CSqlRecSet& rs) {
+                            if (!applicationFlag || GetFileApplication(DWORD(rs.GetColInt(0))) == 0)
+                                answer = 0;
+                            return answer != 0;
+                        }))
+            return 0;
         if (!answer)
             return 0;
         CGrowArray<DWORD> children;
-        ForEachRow(SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
-                             "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
-                             {asset, id}),
-                   [&](CSqlRecSet& rs) { children.Add(DWORD(rs.GetColInt(0))); });
+        if (!ForEachRow(SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
+                                  "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
+                                  {asset, id}),
+                        [&](CSqlRecSet& rs) { children.Add(DWORD(rs.GetColInt(0))); }))
+            return 0;
         for (int i = 0; i < children.GetSize(); ++i)
             if (!resolved(*children.GetAt(i)))
                 return 0;

@@ -306,6 +306,14 @@ TEST_F(Software, FolderTreeResolved)
     admin.Run("UPDATE SWFOLDER SET _PARENT = 3 WHERE _ID = 1");
     EXPECT_FALSE(db.IsFolderTreeResolved(1, pc, 1));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
+
+    // Links that cannot be read do not make a tree resolved: the first error
+    // is reported and ends the test.
+    admin.Run("ALTER TABLE SWLINK RENAME TO SWLINK_AWAY");
+    const BOOL unread = db.IsFolderTreeResolved(4, pc, 0);
+    admin.Run("ALTER TABLE SWLINK_AWAY RENAME TO SWLINK");
+    EXPECT_FALSE(unread);
+    EXPECT_EQ(messages.list.size(), 1u) << messages.All();
 }
 
 TEST_F(Software, FileApplicationLinksAndUnlinksInstallations)
