@@ -398,17 +398,20 @@ BOOL CAuditDB::SetFileApplication(DWORD file, DWORD application)
         }
         sql = SqlFormat("update SWFILE set _APPID=%d where _ID=%d", {application, file});
         answer = Execute(sql);
-        sql = SqlFormat("select _ASSET from SWLINK where _FILE=%d", {file});
-        CGrowArray<DWORD> assets;
-        {
-            CSqlRecSet rs(this, sql);
-            for (; !rs.IsEOF(); rs.MoveNext())
-                assets.Add(DWORD(rs.GetColInt(0)));
-            rs.Close();
-        }
-        for (int i = 0; i < assets.GetSize(); ++i) {
-            sql = SqlFormat("%d,%d,%s,%d", {*assets.GetAt(i), application, SqlQuote(""), 2});
-            AddAppInstall(*assets.GetAt(i), application, "", 2);
+        // Only a link that was stored counts the file in installations.
+        if (answer) {
+            sql = SqlFormat("select _ASSET from SWLINK where _FILE=%d", {file});
+            CGrowArray<DWORD> assets;
+            {
+                CSqlRecSet rs(this, sql);
+                for (; !rs.IsEOF(); rs.MoveNext())
+                    assets.Add(DWORD(rs.GetColInt(0)));
+                rs.Close();
+            }
+            for (int i = 0; i < assets.GetSize(); ++i) {
+                sql = SqlFormat("%d,%d,%s,%d", {*assets.GetAt(i), application, SqlQuote(""), 2});
+                AddAppInstall(*assets.GetAt(i), application, "", 2);
+            }
         }
     } catch (CDBException* e) {
         ReportDBError(e, sql);

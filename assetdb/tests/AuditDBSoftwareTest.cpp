@@ -48,6 +48,11 @@ protected:
         AssetDatabase::SetUp();
         admin.Run("TRUNCATE ASSET, SWFOLDER, SWFILE, SWLINK, APPS, APPINST RESTART IDENTITY");
     }
+    void TearDown() override
+    {
+        admin.Run("DROP TRIGGER IF EXISTS refuse_file ON SWFILE");
+        AssetDatabase::TearDown();
+    }
     DWORD NewAsset(const char* name)
     {
         admin.Run(std::string("INSERT INTO ASSET (_NAME) VALUES ('") + name + "')");
@@ -350,4 +355,27 @@ TEST_F(Software, FileApplicationLinksAndUnlinksInstallations)
     EXPECT_EQ(db.GetFileApplication(2), 0u);
     EXPECT_EQ(files(pc1), "2/2");
     EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// A file whose application the server refuses to store links it to no
+// installation: the answer says so and the installations stay as they were.
+TEST_F(Software, RefusedFileApplicationLeavesTheInstallations)
+{
+    admin.Run("INSERT INTO SWFILE (_NAME,_APPID) VALUES ('a.exe',0),('b.dll',7)");
+    const DWORD pc1 = NewAsset("PC1"), pc2 = NewAsset("PC2");
+    for (DWORD asset : {pc1, pc2}) {
+        db.AddFileLink(asset, 1, 1);
+        db.AddFileLink(asset, 1, 2);
+    }
+    admin.Run("INSERT INTO APPINST (_ASSET,_APP,_FLAGS,_FILES) VALUES (" + std::to_string(pc1) + ",7,2,1),(" +
+              std::to_string(pc2) + ",7,2,3)");
+    admin.Run("CREATE OR REPLACE FUNCTION refuse_file() RETURNS trigger AS $$ BEGIN "
+              "RAISE EXCEPTION 'file refused'; END $$ LANGUAGE plpgsql");
+    admin.Run(
+        "CREATE TRIGGER refuse_file BEFORE UPDATE OF _APPID ON SWFILE FOR EACH ROW EXECUTE FUNCTION refuse_file()");
+
+    EXPECT_FALSE(db.SetFileApplication(1, 9));
+    EXPECT_EQ(Count("APPINST WHERE _APP = 9"), 0);
+    ASSERT_EQ(messages.list.size(), 1u);
+    EXPECT_TRUE(Contains(messages.list[0].text, "file refused")) << messages.All();
 }
