@@ -425,7 +425,11 @@ BOOL CAuditDB::SetFileApplication(DWORD file, DWORD application)
 BOOL CAuditDB::ClearFileApplication(DWORD file)
 {
     const DWORD application = DWORD(GetInt("SWFILE", "_APPID", file));
-    Execute(SqlFormat("update SWFILE set _APPID=0 where _ID=%d", {file}));
+    // A file that keeps its application keeps counting in its installations.
+    if (!Execute(SqlFormat("update SWFILE set _APPID=0 where _ID=%d", {file}))) {
+        InvalidateFileCache();
+        return 0;
+    }
     // A file without an application counts in no installation.
     if (application != 0) {
         CGrowArray<DWORD> assets;

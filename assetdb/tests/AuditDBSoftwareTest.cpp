@@ -357,8 +357,9 @@ TEST_F(Software, FileApplicationLinksAndUnlinksInstallations)
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
-// A file whose application the server refuses to store links it to no
-// installation: the answer says so and the installations stay as they were.
+// A file whose application the server refuses to change is linked to no
+// installation, nor unlinked from one: the answer says so and the
+// installations stay as they were.
 TEST_F(Software, RefusedFileApplicationLeavesTheInstallations)
 {
     admin.Run("INSERT INTO SWFILE (_NAME,_APPID) VALUES ('a.exe',0),('b.dll',7)");
@@ -376,6 +377,11 @@ TEST_F(Software, RefusedFileApplicationLeavesTheInstallations)
 
     EXPECT_FALSE(db.SetFileApplication(1, 9));
     EXPECT_EQ(Count("APPINST WHERE _APP = 9"), 0);
-    ASSERT_EQ(messages.list.size(), 1u);
-    EXPECT_TRUE(Contains(messages.list[0].text, "file refused")) << messages.All();
+    EXPECT_FALSE(db.ClearFileApplication(2));
+    EXPECT_EQ(db.GetFileApplication(2), 7u);
+    EXPECT_EQ(admin.Scalar("SELECT string_agg(_ASSET || ':' || _FILES, ';' ORDER BY _ASSET) FROM APPINST"),
+              std::to_string(pc1) + ":1;" + std::to_string(pc2) + ":3");
+    ASSERT_EQ(messages.list.size(), 2u);
+    for (const auto& m : messages.list)
+        EXPECT_TRUE(Contains(m.text, "file refused")) << messages.All();
 }
