@@ -296,7 +296,11 @@ void CAuditDB::ReplaceOperatingSystemRecords()
             const CString serial = GetOperatingSystemValue(asset, "Serial");
             if (family.IsEmpty())
                 continue;
+            // An entry that could not be stored (reported) names no
+            // application to install.
             const DWORD application = FindOrInsertApplication("", family, "", 2);
+            if (application == 0)
+                continue;
             sql = SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), 0});
             AddAppInstall(asset, application, serial, 0);
         }
