@@ -130,6 +130,8 @@ TEST_F(Applications, AliasWalksListDirectAliasesFirstAndRefuseLoops)
     messages.list.clear();
     db.SetApplicationAlias(d, c);
     EXPECT_EQ(db.GetApplicationAlias(d), c);
+    db.SetApplicationAlias(d, 999);  // a target without a row is no loop and no error
+    EXPECT_EQ(db.GetApplicationAlias(d), 999u);
     db.SetApplicationAlias(d, 0);
     EXPECT_EQ(db.GetApplicationAlias(d), 0u);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
