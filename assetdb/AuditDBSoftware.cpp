@@ -187,14 +187,18 @@ BOOL CAuditDB::UploadFiles(CTableDatabase& dump, LPCTSTR baseName, const CGrowAr
         return 0;
     }
     const CString arguments = SqlFormat("%s,%s", {SqlQuote(serverPath), SqlQuote(base)});
+    // The procedure can give files found an application: the cached file
+    // row is not answered again.
+    BOOL loaded = 1;
     try {
         CallProc("usp_UploadFiles", arguments);
     } catch (CDBException* e) {
         ReportDBError(e, arguments);
         e->Delete();
-        return 0;
+        loaded = 0;
     }
-    return 1;
+    InvalidateFileCache();
+    return loaded;
 }
 
 int CAuditDB::EnumAssetSubFolders(DWORD asset, DWORD parent, CGrowArray<DWORD>& ids)

@@ -135,6 +135,13 @@ TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
     EXPECT_EQ(Count("SWFOLDER"), 3);
     EXPECT_EQ(Count("SWFILE"), 3);
     EXPECT_EQ(Count("SWLINK WHERE _ASSET = " + std::to_string(other)), 6);
+
+    // A file found without an application takes the one recognised now, and
+    // the file record cache does not answer what it held before.
+    EXPECT_EQ(db.GetFileApplication(b), 0u);
+    const CGrowArray<DWORD> recognised = Ids({0, 5});
+    ASSERT_TRUE(db.UploadFiles(dump, "PC02", recognised, folder->Path().c_str())) << messages.All();
+    EXPECT_EQ(db.GetFileApplication(b), 5u);
 }
 
 TEST_F(Software, UploadThatCannotWriteOrLoadFailsAndLoadsNothingStale)
