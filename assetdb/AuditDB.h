@@ -469,11 +469,28 @@ protected:
                            CString AssetRecord::*cached, BOOL recordHistory, CTime date);
 
 private:
-    // The locations whose subtree is being listed, and those being deleted,
-    // right now: a parent cycle in LOCDATA ends the walk instead of
-    // recursing for ever.
+    // Marks a location as being walked for as long as the guard lives; a
+    // location met again while it is being walked closes a parent cycle.
+    class WalkGuard {
+    public:
+        WalkGuard(std::vector<DWORD>& walk, DWORD location);
+        ~WalkGuard();
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+        // False when the location was being walked already.
+        bool Entered() const { return m_entered; }
+
+    private:
+        std::vector<DWORD>& m_walk;
+        bool m_entered;
+    };
+
+    // The locations whose subtree is being listed, deleted or counted right
+    // now: a parent cycle in LOCDATA ends the walk instead of recursing for
+    // ever.
     std::vector<DWORD> m_locationWalk;
     std::vector<DWORD> m_locationDeletes;
+    std::vector<DWORD> m_locationCounts;
 
     // Forgets what belongs to the connection: the caches, the version, the
     // "Operating System" category and the hardware category paths.

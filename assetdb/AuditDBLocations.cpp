@@ -50,32 +50,20 @@ CString CsvField(const CString& text)
     return "\"" + quoted + "\"";
 }
 
-// Marks a location as being walked for as long as the object lives; a
-// location met again while it is being walked is a parent cycle.
-class WalkGuard {
-public:
-    WalkGuard(std::vector<DWORD>& walk, DWORD location) : m_walk(walk)
-    {
-        m_entered = std::find(walk.begin(), walk.end(), location) == walk.end();
-        if (m_entered)
-            walk.push_back(location);
-    }
-    ~WalkGuard()
-    {
-        if (m_entered)
-            m_walk.pop_back();
-    }
-    WalkGuard(const WalkGuard&) = delete;
-    WalkGuard& operator=(const WalkGuard&) = delete;
-    // False when the location was being walked already.
-    bool Entered() const { return m_entered; }
-
-private:
-    std::vector<DWORD>& m_walk;
-    bool m_entered;
-};
-
 }  // namespace
+
+CAuditDB::WalkGuard::WalkGuard(std::vector<DWORD>& walk, DWORD location) : m_walk(walk)
+{
+    m_entered = std::find(walk.begin(), walk.end(), location) == walk.end();
+    if (m_entered)
+        walk.push_back(location);
+}
+
+CAuditDB::WalkGuard::~WalkGuard()
+{
+    if (m_entered)
+        m_walk.pop_back();
+}
 
 int CAuditDB::EnumLocationTypes(CGrowArray<DWORD>& ids)
 {
