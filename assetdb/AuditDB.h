@@ -485,12 +485,13 @@ private:
         bool m_entered;
     };
 
-    // The locations whose subtree is being listed, deleted or counted right
-    // now: a parent cycle in LOCDATA ends the walk instead of recursing for
-    // ever.
+    // The locations whose subtree is being listed, deleted or counted, and
+    // those whose containment is being asked, right now: a parent cycle in
+    // LOCDATA ends the walk instead of recursing for ever.
     std::vector<DWORD> m_locationWalk;
     std::vector<DWORD> m_locationDeletes;
     std::vector<DWORD> m_locationCounts;
+    std::vector<DWORD> m_locationAncestors;
 
     // Forgets what belongs to the connection: the caches, the version, the
     // "Operating System" category and the hardware category paths.

@@ -330,18 +330,14 @@ void CAuditDB::ExportLocations(LPCTSTR path)
 
 BOOL CAuditDB::IsLocationWithin(DWORD location, DWORD ancestor)
 {
-    std::vector<DWORD> seen;
-    for (;;) {
-        if (ancestor == 0 || location == ancestor)
-            return 1;
-        // A location met again: its parents form a cycle without the
-        // ancestor.
-        if (std::find(seen.begin(), seen.end(), location) != seen.end())
-            return 0;
-        seen.push_back(location);
-        const DWORD parent = GetLocationParent(location);
-        if (parent == 0)
-            return 0;
-        location = parent;
-    }
+    if (ancestor == 0 || location == ancestor)
+        return 1;
+    // A location met again: its parents form a cycle without the ancestor.
+    const WalkGuard guard(m_locationAncestors, location);
+    if (!guard.Entered())
+        return 0;
+    const DWORD parent = GetLocationParent(location);
+    if (parent == 0)
+        return 0;
+    return IsLocationWithin(parent, ancestor);
 }
