@@ -87,6 +87,9 @@ DWORD CAuditDB::GetLocationTypeParent(DWORD type)
 
 void CAuditDB::DeleteLocationType(DWORD type)
 {
+    // 0 names no level: its "locations" are every location without one.
+    if (type == 0)
+        return;
     const DWORD up = GetLocationTypeParent(type);
     Execute(SqlFormat("delete from LOCTYPE where _ID = %d", {type}));
     Execute(SqlFormat("update LOCTYPE set _PARENT = %d where _PARENT = %d", {up, type}));
@@ -258,6 +261,9 @@ DWORD CAuditDB::AddLocationPath(LPCTSTR path)
 
 void CAuditDB::DeleteLocation(DWORD location)
 {
+    // The company has no row; its subtree is the whole tree.
+    if (location == 0)
+        return;
     const WalkGuard guard(m_locationDeletes, location);
     if (!guard.Entered())
         return;  // a parent cycle: the location is being deleted already

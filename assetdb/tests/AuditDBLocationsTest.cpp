@@ -252,6 +252,21 @@ TEST_F(Locations, WithinAndTheParentCycle)
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
+// The company (location 0) and "no level" (0) name no row: deleting them
+// deletes nothing, not the whole tree nor every location without a level.
+TEST_F(Locations, TheCompanyAndNoLevelAreNeverDeleted)
+{
+    const DWORD loose = db.AddLocation("Loose", 0, 0, nullptr);
+    const DWORD pc1 = AddAssetAt("PC1", room1);
+    const std::string before = Count("LOCDATA");
+    db.DeleteLocation(0);
+    db.DeleteLocationType(0);
+    EXPECT_EQ(Count("LOCDATA"), before);
+    EXPECT_EQ(db.GetLocationParent(loose), 0u);
+    EXPECT_EQ(db.GetAssetLocation(pc1), room1);
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
 // Each step up from a location asks the question again through the
 // operation itself, so that a derived class answers for every step.
 using LocationSteps = AssetDatabaseOf<WithinSteps>;
