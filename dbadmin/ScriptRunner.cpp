@@ -6,6 +6,7 @@
 #include "lib/TextUtils.h"
 #include "mfc/AfxModule.h"
 
+#include <optional>
 #include <vector>
 
 using platform::odbc::DialectStatement;
@@ -148,10 +149,20 @@ BOOL CScriptRunner::RunCommand(const CString& command, CString& fields, const CS
 
 SQLRETURN CScriptRunner::Execute(LPCTSTR statement, CListCtrlEx* list)
 {
-    DialectStatement handle(m_pDatabase->OdbcConnection());
-    LogStatement(statement);
-    const SQLRETURN rc = handle.ExecDirect(statement);
-    return DrainResults(handle, rc, list);
+    std::optional<DialectStatement> handle;
+    try {
+        handle.emplace(m_pDatabase->OdbcConnection());
+        LogStatement(statement);
+        const SQLRETURN rc = handle->ExecDirect(statement);
+        return DrainResults(*handle, rc, list);
+    } catch (const platform::odbc::Error& e) {
+        // No statement on a connection that has gone (a "use" that could
+        // not reconnect): the statement fails with the reason listed.
+        if (!handle)
+            LogStatement(statement);
+        ReportDiagnostics(e.Diagnostics(), list);
+        return Failed(e.ReturnCode()) ? e.ReturnCode() : SQLRETURN(SQL_ERROR);
+    }
 }
 
 SQLRETURN CScriptRunner::DrainResults(DialectStatement& statement, SQLRETURN rc, CListCtrlEx* list)

@@ -301,6 +301,41 @@ TEST_F(AdminFormTest, AnImportThatCannotLoadLeavesTheDatabaseAsItWas)
     }
 }
 
+TEST_F(AdminFormTest, ActionsOnAConnectionThatIsGoneEndInABox)
+{
+    // The connection is on upg when upg is dropped; a use of a database that
+    // does not exist then cannot go back to it, and the connection is gone.
+    MakeDatabase(500);
+    boxes.yesByDefault = true;
+    view.browseTo = "\\\\srv\\share";
+    folder.WriteFile("IMPORT.VXB", "ExecSP,upg,pg_sleep,0\n");
+    form.OnImport();
+    admintest::DropDatabase("upg");
+    folder.WriteFile("IMPORT.VXB", "ExecSP,nosuch,pg_sleep,0\n");
+    form.OnImport();
+
+    const std::string failed = "Error processing " + (folder / "IMPORT.VXB") + "\n\nSQL Error code -1 on Line 1";
+    boxes.shown.clear();
+    form.OnImport();
+    EXPECT_EQ(boxes.Texts().back(), failed);
+    const auto rows = view.output.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "Connection not open");
+    EXPECT_EQ(rows[0][1], "08003");
+    boxes.shown.clear();
+    form.OnUpgrade();
+    EXPECT_EQ(boxes.Texts().back(), "Error installing CheckAccess stored procedure");
+    EXPECT_FALSE(view.busy);
+
+    // Connecting anew mends it.
+    form.OnConnect();
+    form.OnConnect();
+    folder.WriteFile("IMPORT.VXB", "ExecSP,master,pg_sleep,0\n");
+    boxes.shown.clear();
+    form.OnImport();
+    EXPECT_EQ(boxes.Texts().back(), "Successfully processed " + (folder / "IMPORT.VXB"));
+}
+
 TEST(AdminTrace, CommandLinesThatTurnTracingOn)
 {
     struct Case {
