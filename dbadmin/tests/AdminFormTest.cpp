@@ -214,7 +214,11 @@ TEST_F(AdminFormTest, ImportOfALocalPathAsksFirst)
     EXPECT_EQ(view.browserTitle, "Choose folder to import from");
     EXPECT_EQ(view.browserStart, "\\\\srv\\old");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text.rfind("The path you have chosen is not in UNC format.", 0), 0u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "The path you have chosen is not in UNC format. If you are running this application remotely then this "
+              "path may not be recognised by the Server Machine.\n\nTo specify the path in UNC format choose No then "
+              "re-select a path under the network branch of the selection tree.\n\nAlternatively click Yes to "
+              "accept the entered path.");
     EXPECT_EQ(boxes.shown[0].style, UINT(MB_YESNO | MB_ICONEXCLAMATION));
     settings.SetSection("Import");
     EXPECT_STREQ(settings.GetString("Path", "?"), "\\\\srv\\old");
