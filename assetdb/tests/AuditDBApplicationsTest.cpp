@@ -6,18 +6,6 @@ using namespace assetdbtest;
 
 namespace {
 
-struct Progress {
-    std::vector<std::string> steps;  // "code value", the text for code 1
-    static int Callback(int code, DWORD value, DWORD context)
-    {
-        auto* self = reinterpret_cast<Progress*>(static_cast<uintptr_t>(context));
-        self->steps.push_back(std::to_string(code) + " " +
-                              (code == 1 ? std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(value)))
-                                         : std::to_string(value)));
-        return 1;
-    }
-};
-
 class Applications : public AssetDatabase {
 protected:
     void SetUp() override
