@@ -1,8 +1,7 @@
 // CAuditDB: the asset database over one ODBC connection, the one
 // implementation of CAuditDBBase. Its second base is the connection with the
 // shared statement operations (CSqlDatabase). The operations of each family
-// of tables live in a file of their own, named below; the families that are
-// not built yet answer from AuditDBPending.cpp.
+// of tables live in a file of their own, named below.
 #pragma once
 
 #include "assetdb/AuditDBBase.h"
@@ -419,16 +418,24 @@ public:
     // left out, added to names. The table's count.
     int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
 
-    // The in-place conversions of the two older layouts
-    // (AuditDBUpgrades.cpp).
-    void UpgradeTo47();
-    void UpgradeTo500();
+    // The in-place conversions of the two older layouts, to (4, 8) and to
+    // (5, 0) (AuditDBUpgrades.cpp). Each runs in one transaction with the
+    // version update: 1 when the conversion is done; 0 after a failure it
+    // reported, rolled back, so that the database is as it was. A database
+    // error they leave unreported reaches the caller, after the rollback.
+    BOOL UpgradeTo47();
+    BOOL UpgradeTo500();
+    // The steps of the conversion to (5, 0): the flat hardware categories
+    // into the category tree (0 when a category of the tree could not be
+    // made, reported), and the assets' addresses and status bits.
+    BOOL UpdateHardwareData();
+    void UpdateAssets();
+    // The category path (levels separated by backslashes) and key that an
+    // item of an old flat hardware category moves to; 0 for a category the
+    // conversion does not know. "Operating System" answers itself.
+    static BOOL ConvertHardwareCategory(LPCTSTR name, LPCTSTR key, CString& path, CString& newKey);
 
 protected:
-    // Reports through the message callback that an operation is not built
-    // yet (AuditDBPending.cpp).
-    void ReportNotBuilt(const char* operation);
-
     // One-record caches of the families.
     struct AssetRecord {
         DWORD id = 0;  // 0: empty
@@ -493,6 +500,9 @@ private:
     std::vector<DWORD> m_locationCounts;
     std::vector<DWORD> m_locationAncestors;
 
+    // The merge of the internet history per asset, site and day, then the
+    // version (5, 0): 0 after a failure it reported.
+    BOOL MergeInternetHistory();
     // Forgets what belongs to the connection: the caches, the version, the
     // "Operating System" category and the hardware category paths.
     void ForgetConnectionState();

@@ -150,3 +150,25 @@ void CSqlDatabase::CheckStatement(SQLRETURN rc, HSTMT statement)
     if (rc == SQL_ERROR)
         throw NewProcedureException(SQL_ERROR, platform::odbc::ReadDiagnostics(SQL_HANDLE_STMT, statement));
 }
+
+CSqlTransaction::CSqlTransaction(CDatabase& database) : m_database(database)
+{
+    if (!m_database.BeginTrans())
+        AfxThrowDBException("The data source cannot begin a transaction.");
+}
+
+CSqlTransaction::~CSqlTransaction()
+{
+    if (!m_database.IsInTransaction())
+        return;
+    try {
+        m_database.Rollback();
+    } catch (CDBException* e) {
+        e->Delete();  // the connection is lost: the server has undone it
+    }
+}
+
+void CSqlTransaction::Commit()
+{
+    m_database.CommitTrans();
+}

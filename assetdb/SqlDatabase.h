@@ -125,6 +125,24 @@ private:
     void RunProcedure(const CString& text, int* out);
 };
 
+// A transaction of the database for one scope: begun by the constructor,
+// committed by Commit, rolled back when the scope ends without it (a
+// failure on the way, or an exception passing through). The constructor
+// raises CDBException when the data source cannot begin one, Commit when
+// the commit fails (it is then rolled back).
+class CSqlTransaction {
+public:
+    explicit CSqlTransaction(CDatabase& database);
+    ~CSqlTransaction();
+    CSqlTransaction(const CSqlTransaction&) = delete;
+    CSqlTransaction& operator=(const CSqlTransaction&) = delete;
+
+    void Commit();
+
+private:
+    CDatabase& m_database;
+};
+
 // The exception of a failed procedure call: the return code, the message of
 // the first error record (of the first record when none is an error) cut to
 // 1023 bytes, and its native code as "%d"; an empty message and 0 without

@@ -40,6 +40,20 @@ struct Messages {
     }
 };
 
+// The progress the layer reported, one step a line: "code value", with the
+// text for code 1.
+struct Progress {
+    std::vector<std::string> steps;
+    static int Callback(int code, DWORD value, DWORD context)
+    {
+        auto* self = reinterpret_cast<Progress*>(static_cast<uintptr_t>(context));
+        self->steps.push_back(std::to_string(code) + " " +
+                              (code == 1 ? std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(value)))
+                                         : std::to_string(value)));
+        return 1;
+    }
+};
+
 // CAuditDB with the members the tests look at.
 class TestAuditDB : public CAuditDB {
 public:
