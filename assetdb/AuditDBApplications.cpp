@@ -263,7 +263,7 @@ void CAuditDB::ReplaceOperatingSystemRecords()
     CStopwatch stopwatch("existing OS deletion");
     CString sql;
     try {
-        ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>("Removing old OS records")));
+        ReportProgressStep("Removing old OS records");
         // The installations of every row that the next statement deletes (an
         // operating-system entry without licences), and those of the plain
         // entries (flags 2) that stay for their licences: the rebuild makes
@@ -284,12 +284,12 @@ void CAuditDB::ReplaceOperatingSystemRecords()
         stopwatch.Stop();
         log.Printf("\n%s\n", stopwatch.GetElapsedText().GetString());
 
-        ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>("Counting Assets...")));
+        ReportProgressStep("Counting Assets...");
         stopwatch.Start("Regenerating APPS");
         CGrowArray<DWORD> assets;
         EnumAssets(0, assets, 1);
         const int count = assets.GetSize();
-        ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>("Replacing OS records")));
+        ReportProgressStep("Replacing OS records");
         ReportProgress(2, DWORD(count));
         for (int i = 0; i < count; ++i) {
             ReportProgress(3, DWORD(i));
