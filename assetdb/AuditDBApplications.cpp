@@ -87,11 +87,16 @@ DWORD CAuditDB::GetAppInstallApplication(DWORD install)
     return DWORD(GetInt("APPINST", "_APP", install));
 }
 
+CString CAuditDB::AppInstallArguments(DWORD asset, DWORD application, LPCTSTR serial, DWORD flags)
+{
+    return SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), flags});
+}
+
 DWORD CAuditDB::AddAppInstall(DWORD asset, DWORD application, LPCTSTR serial, DWORD flags)
 {
     // A failure reaches the caller, which reports it.
     int install = 0;
-    CallProcOut("usp_AddAppInst", SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), flags}), install);
+    CallProcOut("usp_AddAppInst", AppInstallArguments(asset, application, serial, flags), install);
     return DWORD(install);
 }
 
@@ -305,7 +310,7 @@ void CAuditDB::ReplaceOperatingSystemRecords()
             const DWORD application = FindOrInsertApplication("", family, "", 2);
             if (application == 0)
                 continue;
-            sql = SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), 0});
+            sql = AppInstallArguments(asset, application, serial, 0);
             AddAppInstall(asset, application, serial, 0);
         }
         ReportProgress(4, 0);

@@ -420,7 +420,7 @@ BOOL CAuditDB::SetFileApplication(DWORD file, DWORD application)
                 rs.Close();
             }
             for (int i = 0; i < assets.GetSize(); ++i) {
-                sql = SqlFormat("%d,%d,%s,%d", {*assets.GetAt(i), application, SqlQuote(""), 2});
+                sql = AppInstallArguments(*assets.GetAt(i), application, "", 2);
                 AddAppInstall(*assets.GetAt(i), application, "", 2);
             }
         }
