@@ -508,29 +508,12 @@ SQLRETURN DialectStatement::MoreResults()
     return SQLMoreResults(stmt_.get());
 }
 
-SQLRETURN DialectStatement::GetDiagRec(SQLSMALLINT number, Diagnostic& record)
+std::vector<Diagnostic> DialectStatement::Diagnostics() const
 {
-    if (number < 1)
-        return SQL_ERROR;
-    if (size_t(number) <= own_.size()) {
-        record = own_[size_t(number) - 1];
-        return SQL_SUCCESS;
-    }
-    if (!stmt_)
-        return SQL_NO_DATA;
-    SQLCHAR state[6] = {};
-    SQLINTEGER native = 0;
-    std::string message(4096, '\0');
-    SQLSMALLINT length = 0;
-    const SQLRETURN rc =
-        SQLGetDiagRec(SQL_HANDLE_STMT, stmt_.get(), SQLSMALLINT(number - SQLSMALLINT(own_.size())), state, &native,
-                      reinterpret_cast<SQLCHAR*>(message.data()), SQLSMALLINT(message.size()), &length);
-    if (!SQL_SUCCEEDED(rc))
-        return rc;
-    record.sqlState = reinterpret_cast<const char*>(state);
-    record.nativeError = native;
-    record.message = message.c_str();
-    return SQL_SUCCESS;
+    std::vector<Diagnostic> records = own_;
+    const std::vector<Diagnostic> driver = ReadDiagnostics(SQL_HANDLE_STMT, stmt_.get());
+    records.insert(records.end(), driver.begin(), driver.end());
+    return records;
 }
 
 }  // namespace platform::odbc

@@ -71,9 +71,9 @@ public:
     SQLRETURN ExecDirect(const std::string& text);
     // SQLMoreResults of the statement.
     SQLRETURN MoreResults();
-    // The diagnostic record number (from 1) of the last call: the records of
-    // this stand-in first, then the handle's. SQL_NO_DATA past the last.
-    SQLRETURN GetDiagRec(SQLSMALLINT number, Diagnostic& record);
+    // The diagnostic records of the last call: this stand-in's own first,
+    // then the handle's.
+    std::vector<Diagnostic> Diagnostics() const;
 
     // The text the driver received for the last ExecDirect.
     const std::string& SentText() const { return sent_; }
