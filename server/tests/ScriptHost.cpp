@@ -1,4 +1,4 @@
-#include "ScriptHost.h"
+#include "server/tests/ScriptHost.h"
 
 #include "com/Automation.h"
 #include "win/WideText.h"

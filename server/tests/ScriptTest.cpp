@@ -1,9 +1,9 @@
 // VBScript clients, run on the system's VBScript engine inside the test
 // program (see ScriptHost.h): every line they print is checked, and any
 // script error fails the test with its position and text.
-#include "InventoryFixture.h"
-#include "ScriptHost.h"
-#include "ServerTest.h"
+#include "server/tests/InventoryFixture.h"
+#include "server/tests/ScriptHost.h"
+#include "server/tests/ServerTest.h"
 
 #include "lib/LocaleDate.h"
 

@@ -1,4 +1,4 @@
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include "odbc/Statement.h"
 #include "testenv/HostPaths.h"
