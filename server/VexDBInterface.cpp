@@ -2,13 +2,13 @@
 
 #include "atl/Boundary.h"
 #include "atl/Module.h"
+#include "com/Automation.h"
 #include "lib/LocaleDate.h"
 #include "lib/ModuleInfo.h"
 #include "mfc/CTime.h"
 #include "odbc/Connection.h"
 #include "server/PackedList.h"
 #include "server/ServerTrace.h"
-#include "win/WideText.h"
 
 using platform::atl::Failed;
 using platform::atl::Neutral;
@@ -22,7 +22,7 @@ const DWORD kOpenFlags = 5;
 
 CString AnsiOf(BSTR text)
 {
-    return text ? CString(platform::win::AnsiFromWide(std::wstring_view(text, SysStringLen(text))).c_str()) : CString();
+    return CString(platform::com::AnsiFromBstr(text).c_str());
 }
 
 // A null out pointer of an early-bound client is refused at once. Every
