@@ -9,6 +9,7 @@
 #include "odbc/Connection.h"
 #include "server/PackedList.h"
 #include "server/ServerTrace.h"
+#include "win/WideText.h"
 
 using platform::atl::Failed;
 using platform::atl::Neutral;
@@ -207,9 +208,8 @@ try {
     REQUIRE_OUT(pVersionString);
     *pVersionString = nullptr;
     TraceWrite("CVexDBInterface::GetVersionInfo\n");
-    char path[260] = "";
-    GetModuleFileNameA(platform::atl::Module().Instance(), path, sizeof path);
-    const CString version = GetFileVersionString(path, "ProductVersion");
+    const std::string path = platform::win::AnsiFromWide(platform::atl::Module().ModulePath());
+    const CString version = GetFileVersionString(path.c_str(), "ProductVersion");
     CString sentence;
     sentence.Format("Vexamir SQL Server COM Interface Version %s", static_cast<const char*>(version));
     TracePrintf("Vexamir Linkvane Version is %s\n", static_cast<const char*>(sentence));
