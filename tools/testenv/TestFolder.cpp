@@ -1,5 +1,6 @@
 #include "testenv/TestFolder.h"
 
+#include "testenv/HostPaths.h"
 #include "win/Handles.h"
 
 #include <windows.h>
@@ -60,6 +61,13 @@ TestFolder::TestFolder(const std::string& parent)
 TestFolder::~TestFolder()
 {
     RemoveTree(path_);
+}
+
+std::unique_ptr<TestFolder> ServerReadableFolder()
+{
+    if (RunningUnderWine())
+        return std::make_unique<TestFolder>(WindowsPathOfHostPath("/tmp"));
+    return std::make_unique<TestFolder>();
 }
 
 std::string TestFolder::operator/(const std::string& relative) const

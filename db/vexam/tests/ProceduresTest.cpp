@@ -214,10 +214,9 @@ TEST_F(Procedures, TextColumnsCompareWithoutLetterCase)
 TEST_F(Procedures, UploadFilesRefusesADamagedDumpWhole)
 {
     // The server reads the files itself: under wine it is a program of the
-    // host and reads the host's /tmp.
+    // host and reads a Unix path.
     const bool wine = testenv::RunningUnderWine();
-    auto folder = wine ? std::make_unique<testenv::TestFolder>(testenv::WindowsPathOfHostPath("/tmp"))
-                       : std::make_unique<testenv::TestFolder>();
+    auto folder = testenv::ServerReadableFolder();
     const std::string serverFolder = platform::odbc::DriverFilePath(folder->Path()) + (wine ? "/" : "\\");
     db.Exec("INSERT INTO ASSET (_NAME) VALUES ('PC')");
     struct Case {
