@@ -2,6 +2,7 @@
 
 #include "testenv/HostPaths.h"
 #include "win/Handles.h"
+#include "win/Wine.h"
 
 #include <windows.h>
 
@@ -65,7 +66,7 @@ TestFolder::~TestFolder()
 
 std::unique_ptr<TestFolder> ServerReadableFolder()
 {
-    if (RunningUnderWine())
+    if (platform::win::RunningUnderWine())
         return std::make_unique<TestFolder>(WindowsPathOfHostPath("/tmp"));
     return std::make_unique<TestFolder>();
 }

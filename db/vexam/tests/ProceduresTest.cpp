@@ -4,8 +4,8 @@
 #include "db/vexam/tests/VexamTest.h"
 
 #include "odbc/DriverPath.h"
-#include "testenv/HostPaths.h"
 #include "testenv/TestFolder.h"
+#include "win/Wine.h"
 
 #include <memory>
 #include <string>
@@ -215,7 +215,7 @@ TEST_F(Procedures, UploadFilesRefusesADamagedDumpWhole)
 {
     // The server reads the files itself: under wine it is a program of the
     // host and reads a Unix path.
-    const bool wine = testenv::RunningUnderWine();
+    const bool wine = platform::win::RunningUnderWine();
     auto folder = testenv::ServerReadableFolder();
     const std::string serverFolder = platform::odbc::DriverFilePath(folder->Path()) + (wine ? "/" : "\\");
     db.Exec("INSERT INTO ASSET (_NAME) VALUES ('PC')");
