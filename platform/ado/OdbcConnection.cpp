@@ -4,6 +4,7 @@
 #include "odbc/Statement.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace platform::ado {
 namespace {
@@ -72,9 +73,37 @@ public:
         sqlite_ = target.sqlite;
     }
 
+    ~OdbcConnection() override { Close(); }
+
     bool IsOpen() const override { return connection_ != nullptr; }
 
-    void Close() override { connection_.reset(); }
+    void Close() override
+    {
+        if (connection_ && inTransaction_) {
+            try {
+                RollbackTrans();
+            } catch (const Error&) {
+                // The link may be gone; the data source undoes the rest.
+            }
+        }
+        connection_.reset();
+        inTransaction_ = false;
+    }
+
+    long BeginTrans() override
+    {
+        Require(!inTransaction_, "BeginTrans: a transaction is open already; transactions do not nest.");
+        try {
+            connection_->SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
+        } catch (const odbc::Error& e) {
+            throw FromOdbc(e);
+        }
+        inTransaction_ = true;
+        return 1;
+    }
+
+    void CommitTrans() override { EndTransaction(true); }
+    void RollbackTrans() override { EndTransaction(false); }
 
     Recordset Execute(const std::string& sql) override
     {
@@ -110,8 +139,39 @@ public:
     }
 
 private:
+    void Require(bool condition, const char* text) const
+    {
+        if (!connection_)
+            throw Error(Error::kObjectClosed, "Operation is not allowed when the object is closed.");
+        if (!condition)
+            throw Error(Error::kIllegalOperation, text);
+    }
+
+    // Ends the transaction whatever the data source answers, and goes back
+    // to storing each statement at once.
+    void EndTransaction(bool commit)
+    {
+        Require(inTransaction_, commit ? "CommitTrans: no transaction is open." : "RollbackTrans: no transaction is open.");
+        inTransaction_ = false;
+        std::optional<Error> failure;
+        try {
+            connection_->EndTransaction(commit);
+        } catch (const odbc::Error& e) {
+            failure = FromOdbc(e);
+        }
+        try {
+            connection_->SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON);
+        } catch (const odbc::Error& e) {
+            if (!failure)
+                failure = FromOdbc(e);
+        }
+        if (failure)
+            throw *failure;
+    }
+
     std::unique_ptr<odbc::Connection> connection_;
     bool sqlite_ = false;
+    bool inTransaction_ = false;
 };
 
 }  // namespace

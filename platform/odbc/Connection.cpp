@@ -55,10 +55,20 @@ bool Connection::Connect(const std::string& connectionString, Prompt prompt, SQL
 void Connection::Disconnect()
 {
     if (connected_) {
-        SQLDisconnect(dbc_.get());
+        // A driver refuses to disconnect while a transaction is open (25000).
+        if (!SQL_SUCCEEDED(SQLDisconnect(dbc_.get()))) {
+            SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+            SQLDisconnect(dbc_.get());
+        }
         connected_ = false;
         completed_.clear();
     }
+}
+
+void Connection::EndTransaction(bool commit)
+{
+    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), commit ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
+          "SQLEndTran");
 }
 
 void Connection::SetAttribute(SQLINTEGER attribute, SQLULEN value)

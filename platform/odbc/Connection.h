@@ -48,8 +48,15 @@ public:
     // False, and not connected, when the user cancelled the dialog.
     enum class Prompt { Never, Complete, Always };
     bool Connect(const std::string& connectionString, Prompt prompt, SQLHWND window);
+    // Ends the connection; a transaction still open (manual commit) is
+    // rolled back first, as the data source would do.
     void Disconnect();
     bool IsConnected() const { return connected_; }
+
+    // Manual commit: SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF)
+    // begins it, EndTransaction commits or rolls back the statements since
+    // (SQLEndTran). Throws Error.
+    void EndTransaction(bool commit);
 
     // The connection string the driver completed on connecting: every
     // attribute it used, as "KEY=value;" pairs.
