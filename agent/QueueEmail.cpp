@@ -50,7 +50,7 @@ std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::
 std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& endUser, const NullableText& user,
                                            const NullableText& group, const NullableText& excludeUser,
-                                           const std::string& dataStatement)
+                                           const std::string& dataStatement, const std::string& folder)
 {
     std::vector<std::string> written;
     std::optional<platform::ado::Recordset> recipients =
@@ -66,7 +66,7 @@ std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::
     const platform::ado::Recordset data = helpdesk.database.Execute(dataStatement);
 
     std::optional<RenderedEmail> mail;  // rendered once, for the first recipient with an address
-    const std::string folder = QueueFolderOf(helpdesk.installFolder);
+    const std::string target = folder.empty() ? QueueFolderOf(helpdesk.installFolder) : folder;
     int k = 0;
     for (; !rows.IsEof(); rows.MoveNext(), ++k) {
         const platform::ado::Field email = rows.Fields(0);
@@ -75,7 +75,7 @@ std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::
             continue;
         if (!mail)
             mail = RenderEmail(LoadEmailTemplate(TemplatePath(helpdesk.installFolder, templateName)), data);
-        written.push_back(WriteQueueMessage(folder, MessageTo(address, *mail, helpdesk), [&](int attempt) {
+        written.push_back(WriteQueueMessage(target, MessageTo(address, *mail, helpdesk), [&](int attempt) {
             return std::to_string((r - 1 + attempt) % kRandomNames + 1) + "-" + std::to_string(k) + ".xml";
         }));
     }

@@ -31,11 +31,11 @@ std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::
 // rendered against the first row of dataStatement. Files are named r-k.xml,
 // r drawn from 1 to 1000001 once per call, k the recipient row's position
 // from 0 (rows without an address are counted too); a name that is taken
-// moves r on. Returns the names of the files written; throws as
-// QueueRequestEmail does.
+// moves r on. The files go into folder, the queue folder when it is empty.
+// Returns the names of the files written; throws as QueueRequestEmail does.
 std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& endUser, const NullableText& user,
                                            const NullableText& group, const NullableText& excludeUser,
-                                           const std::string& dataStatement);
+                                           const std::string& dataStatement, const std::string& folder = {});
 
 }  // namespace agent

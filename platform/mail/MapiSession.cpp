@@ -46,6 +46,8 @@ public:
         m.sender = SmtpEntry(DisplayName(parsed.from), BareAddress(parsed.from));
         m.subject = parsed.subject;
         m.text = parsed.text;
+        m.messageId = parsed.Header("Message-ID");
+        m.date = parsed.Header("Date");
         return m;
     }
 
@@ -230,6 +232,8 @@ MapiMessage& MapiMessages::Item(long index)
     m->sender_ = std::move(read.sender);
     m->Subject = std::move(read.subject);
     m->Text = std::move(read.text);
+    m->MessageId = std::move(read.messageId);
+    m->Date = std::move(read.date);
     return *(inboxItems_[index] = std::move(m));
 }
 

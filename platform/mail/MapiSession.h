@@ -49,6 +49,8 @@ struct MapiInboxMessage {
     MapiAddressEntry sender;
     std::string subject;
     std::string text;
+    std::string messageId;  // the Message-ID field as written; "" when it has none
+    std::string date;       // the Date field as written
 };
 
 struct MapiOutgoingRecipient {
@@ -121,6 +123,8 @@ class MapiMessage {
 public:
     std::string Subject;
     std::string Text;
+    std::string MessageId;  // of an inbox message: the Message-ID field as written
+    std::string Date;       // of an inbox message: the Date field as written
 
     const MapiAddressEntry& Sender() const { return sender_; }
     MapiRecipients& Recipients() { return recipients_; }
