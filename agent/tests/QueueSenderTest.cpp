@@ -13,6 +13,7 @@
 #include "mail/MimeParser.h"
 #include "mail/TransferEncoding.h"
 
+#include <algorithm>
 #include <map>
 
 using agenttest::AgentTest;
@@ -481,4 +482,32 @@ TEST_F(QueueSenderTest, ExchangeLogsOnPerFileAndLogsOffAlsoAfterAFailure)
                             std::to_string(platform::mail::kErrRecipientRejected) + " : " + T + "\r\n"),
               std::string::npos)
         << OutLog();
+}
+
+// A word longer than a header line may be (a subject of a 5000-character
+// word): folded as encoded words, no line of the message is longer than 78
+// characters and the subject arrives whole.
+TEST_F(QueueSenderTest, AWordLongerThanAHeaderLineIsSentFoldedAndArrivesWhole)
+{
+    mailAgent.HelpdeskSettings.appemailobject = std::string("cdo");
+    const std::string word(5000, 'x'), tail(200, 'y');
+    QueueFile("long.xml",
+              "<message><toaddress>long@example.com</toaddress><subject>Printer " + word + " jammed, caf&#233; " +
+                  tail + "</subject><body>b</body><importance>1</importance><returnaddress/></message>",
+              1);
+    const std::string subject = "Printer " + word + " jammed, caf\xE9 " + tail;
+    EXPECT_EQ(Pass().Outcome().text, "1 sent, 0 failed, 0 left in the queue");
+    const std::vector<std::string> files = mailtest::FilesIn(maildir);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string raw = testenv::ReadFile(maildir + "\\" + files[0]);
+    size_t longest = 0;
+    for (size_t at = 0; at < raw.size();) {
+        const size_t end = std::min(raw.find('\n', at), raw.size());
+        longest = std::max(longest, end - at - (end > at && raw[end - 1] == '\r' ? 1 : 0));
+        at = end + 1;
+    }
+    EXPECT_LE(longest, 78u);
+    const auto arrived = TakeMessages(maildir, true);
+    ASSERT_EQ(arrived.count("long@example.com"), 1u);
+    EXPECT_EQ(arrived.at("long@example.com").subject, subject);
 }
