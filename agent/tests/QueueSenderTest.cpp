@@ -331,20 +331,25 @@ TEST_F(QueueSenderTest, ServerStoppedGivesErrorsAndKeepsEveryFile)
                            "<importance>1</importance><returnaddress/></message>", 2);
         const agent::SendPassReport report = Pass();
         EXPECT_EQ(Queue(), (std::vector<std::string>{"a.xml", "b.xml"})) << object;
-        // What the step reports, and why each file stays, in the system's words.
-        EXPECT_EQ(report.Outcome().text, "0 sent, 2 failed, 2 left in the queue; none could be sent") << object;
+        // What the step reports, and why each file stays, in the system's
+        // words: the first one meets the refusal, the other waits for the
+        // next pass.
+        EXPECT_EQ(report.Outcome().text,
+                  "0 sent, 1 failed, 2 left in the queue; none could be sent; 1 waits for the next pass")
+            << object;
         EXPECT_TRUE(report.Outcome().failed) << object;
         ASSERT_EQ(report.notes.size(), 2u) << object;
         EXPECT_EQ(report.notes[0].rfind("a.xml stays in the queue: ", 0), 0u) << report.notes[0];
         EXPECT_NE(report.notes[0].find("[" + platform::win::ErrorCodeText(refused) + "]"), std::string::npos)
             << report.notes[0];
+        EXPECT_EQ(report.notes[1], "the mail server could not be reached, so b.xml waits for the next pass");
         EXPECT_NE(platform::win::ErrorCodeText(refused).find("0x8007274D ("), std::string::npos);
         const std::string log = OutLog();
         const std::string error = "\rERROR! " + std::to_string(refused) + " : " + T + "\r\n";
         size_t errors = 0;
         for (size_t at = log.find(error); at != std::string::npos; at = log.find(error, at + 1))
             ++errors;
-        EXPECT_EQ(errors, 2u) << object << ":\n" << log;
+        EXPECT_EQ(errors, 1u) << object << ":\n" << log;
         EXPECT_EQ(log.find("Sent To Mail Object"), std::string::npos) << object;
         EXPECT_EQ(window.status, "Running... Last polled: " + T) << object;
     }
@@ -482,6 +487,43 @@ TEST_F(QueueSenderTest, ExchangeLogsOnPerFileAndLogsOffAlsoAfterAFailure)
                             std::to_string(platform::mail::kErrRecipientRejected) + " : " + T + "\r\n"),
               std::string::npos)
         << OutLog();
+}
+
+// A relay that accepts connections and never answers: the pass waits for
+// one reply timeout, and the rest of the queue waits for the next pass
+// instead of a timeout each.
+TEST_F(QueueSenderTest, ASilentRelayCostsThePassOneTimeoutAndTheRestOfTheQueueWaits)
+{
+    mailtest::SilentServer relay;
+    settings.SetNumber("SmtpPort", relay.Port());
+    settings.SetNumber("SmtpTimeout", 1);
+    mailAgent.HelpdeskSettings.appemailobject = std::string("cdo");
+    for (int i = 1; i <= 4; ++i)
+        QueueFile(std::to_string(i) + ".xml",
+                  "<message><toaddress>m" + std::to_string(i) +
+                      "@example.com</toaddress><subject>s</subject><body>b</body><importance>1</importance>"
+                      "<returnaddress/></message>",
+                  i);
+    const agent::SendPassReport report = Pass();
+    EXPECT_EQ(relay.Accepted(), 1);
+    EXPECT_EQ(Queue().size(), 4u);
+    EXPECT_EQ(report.Outcome().text,
+              "0 sent, 1 failed, 4 left in the queue; none could be sent; 3 wait for the next pass");
+    ASSERT_EQ(report.notes.size(), 2u);
+    EXPECT_EQ(report.notes[0].rfind("1.xml stays in the queue: ", 0), 0u) << report.notes[0];
+    EXPECT_EQ(report.notes[1].rfind("the mail server could not be reached, so 2.xml and the 2 files after it wait "
+                                    "for the next pass",
+                                    0),
+              0u)
+        << report.notes[1];
+    const std::string timedOut = "\rERROR! " + std::to_string(platform::mail::CodeFromWin32(WSAETIMEDOUT)) + " : ";
+    EXPECT_NE(OutLog().find(timedOut), std::string::npos) << OutLog();
+    EXPECT_EQ(OutLog().find("2.xml"), std::string::npos) << OutLog();
+
+    // With the relay answering again, the next pass sends the whole queue.
+    settings.SetNumber("SmtpPort", mailtest::ServerPort("SERVORA_SMTP_PORT"));
+    EXPECT_EQ(Pass().Outcome().text, "4 sent, 0 failed, 0 left in the queue");
+    EXPECT_EQ(TakeMessages(maildir, true).size(), 4u);
 }
 
 // A word longer than a header line may be (a subject of a 5000-character

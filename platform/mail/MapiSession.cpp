@@ -82,7 +82,7 @@ public:
                     m.cc += (m.cc.empty() ? "" : ", ") + address;
             }
         }
-        SendSmtp(server_, settings_.smtpPort, envelope, ComposeMessage(m));
+        SendSmtp(server_, settings_.smtpPort, envelope, ComposeMessage(m), settings_.smtpTimeout);
     }
 
     void Close() override
