@@ -446,7 +446,8 @@ protected:
     std::vector<std::string> Journal() const
     {
         std::vector<std::string> entries;
-        for (const auto& e : agent::MessageJournal(folder.Path()).Entries())
+        const agent::MessageJournal journal(folder.Path());
+        for (const auto& e : journal.Entries())
             entries.push_back(e.identity + (e.state == agent::MessageJournal::State::Written ? " written" : " pending"));
         return entries;
     }
