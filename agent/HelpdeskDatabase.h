@@ -3,7 +3,8 @@
 // config.xml), the dialect of the database the latest check named, and the
 // statements the agent runs on it, each spelled here through FormatSql. A
 // statement that fails throws platform::ado::Error, as does any statement
-// before a check has made a connection.
+// before a check has made a connection. Writes that must be stored together
+// or not at all run inside a HelpdeskTransaction (below).
 #pragma once
 
 #include "agent/HelpdeskSettings.h"
