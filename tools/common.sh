@@ -79,3 +79,17 @@ server_readable_sample() {
 drive_tabrix() {
   "$top/tools/wine-run" "$1/dbadmin/Tabrix2Drive.exe" "$2" "$(windows_path "$top/db/vexam")" "$(windows_path "$3")"
 }
+
+# server_psql DATABASE PSQL-ARGUMENT...: psql on the test database server of
+# `pg-server run` ($SERVORA_PG_PORT), as the cluster's owner (so a file to
+# run comes on standard input: -f -).
+server_psql() {
+  local database=$1
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- /usr/lib/postgresql/15/bin/psql -X -h 127.0.0.1 -p "$SERVORA_PG_PORT" -U postgres \
+      -d "$database" "$@"
+  else
+    /usr/lib/postgresql/15/bin/psql -X -h 127.0.0.1 -p "$SERVORA_PG_PORT" -U postgres -d "$database" "$@"
+  fi
+}
