@@ -476,11 +476,29 @@ protected:
                            CString AssetRecord::*cached, BOOL recordHistory, CTime date);
 
 private:
-    // The locations whose subtree is being listed, and those being deleted,
-    // right now: a parent cycle in LOCDATA ends the walk instead of
-    // recursing for ever.
+    // Marks a location as being walked for as long as the guard lives; a
+    // location met again while it is being walked closes a parent cycle.
+    class WalkGuard {
+    public:
+        WalkGuard(std::vector<DWORD>& walk, DWORD location);
+        ~WalkGuard();
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+        // False when the location was being walked already.
+        bool Entered() const { return m_entered; }
+
+    private:
+        std::vector<DWORD>& m_walk;
+        bool m_entered;
+    };
+
+    // The locations whose subtree is being listed, deleted or counted, and
+    // those whose containment is being asked, right now: a parent cycle in
+    // LOCDATA ends the walk instead of recursing for ever.
     std::vector<DWORD> m_locationWalk;
     std::vector<DWORD> m_locationDeletes;
+    std::vector<DWORD> m_locationCounts;
+    std::vector<DWORD> m_locationAncestors;
 
     // The merge of the internet history per asset, site and day, then the
     // version (5, 0): 0 after a failure it reported.

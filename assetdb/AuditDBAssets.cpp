@@ -137,6 +137,11 @@ int CAuditDB::CountAuditedAssets(DWORD location, BOOL includeBit4, BOOL quick)
                      [&](CSqlRecSet& rs) { count = rs.GetColInt(0); });
         return count;
     }
+    // A location met again below itself closes a parent cycle: its assets
+    // are counted once.
+    const WalkGuard guard(m_locationCounts, location);
+    if (!guard.Entered())
+        return 0;
     if (!ReadFirstRow(SqlFormat("select count(*) from ASSET%s and _LOCATION=%d", {SqlClause(filter), location}),
                       [&](CSqlRecSet& rs) { count = rs.GetColInt(0); }))
         return count;

@@ -84,14 +84,16 @@ void CSqlDatabase::RunProcedure(const CString& text, int* out)
     if (out)
         call->Out<int>();
     OnSetOptions(call->Handle());
+    SQLRETURN rc = SQL_SUCCESS;
     try {
-        call->Run();
+        rc = call->Run();
     } catch (const platform::odbc::Error& e) {
         throw NewProcedureException(e.ReturnCode(), e.Diagnostics());
     }
-    // The errors have had their say; now the procedure's own answer.
+    // The errors have had their say; now the procedure's own answer, with
+    // the outcome of the call (with messages or without).
     if (call->Return().value_or(0) != 0)
-        throw NewProcedureException(SQL_SUCCESS, call->Diagnostics());
+        throw NewProcedureException(rc, call->Diagnostics());
     if (out)
         *out = call->Output<int>(2).value_or(0);
 }

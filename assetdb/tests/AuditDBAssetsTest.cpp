@@ -260,6 +260,23 @@ TEST_F(Assets, CountsOfAuditedAssetsBelowALocation)
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
+// Two locations that are each other's parent (rows written by another
+// program): the count takes each once and ends.
+TEST_F(Assets, CountsEndOnAParentCycle)
+{
+    const DWORD first = db.AddLocation("First", 0, 0, nullptr);
+    const DWORD second = db.AddLocation("Second", first, 0, nullptr);
+    admin.Run("UPDATE LOCDATA SET _PARENT = " + std::to_string(second) + " WHERE _ID = " + std::to_string(first));
+    Row("a", first, 0x10);
+    Row("b", second, 0x10);
+    EXPECT_EQ(db.CountAuditedAssets(first, 0, 0), 2);
+    EXPECT_EQ(db.CountAuditedAssets(second, 0, 0), 2);
+    EXPECT_EQ(db.CountAuditedAssets(first, 0, 1), 1);
+    admin.Run("UPDATE ASSET SET _STATUS = 0");
+    EXPECT_EQ(db.CountAuditedAssets(first, 0, 1), 0);
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
 TEST_F(Assets, ListsAndTheNameSearch)
 {
     const DWORD site = db.AddLocation("Site", 0, 0, nullptr);

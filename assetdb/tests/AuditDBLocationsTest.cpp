@@ -34,6 +34,19 @@ protected:
     DWORD siteX = 0, buildingA = 0, room1 = 0;
 };
 
+// The locations whose containment was asked, step by step.
+class WithinSteps : public TestAuditDB {
+public:
+    using TestAuditDB::TestAuditDB;
+    BOOL IsLocationWithin(DWORD location, DWORD ancestor) override
+    {
+        steps.push_back(location);
+        return location == answered ? 1 : TestAuditDB::IsLocationWithin(location, ancestor);
+    }
+    std::vector<DWORD> steps;
+    DWORD answered = 0;  // a location the override says is within anything
+};
+
 }  // namespace
 
 TEST_F(Locations, PathsBothWaysWithTheWorkArea)
@@ -236,6 +249,46 @@ TEST_F(Locations, WithinAndTheParentCycle)
     db.DeleteLocation(buildingA);
     EXPECT_EQ(Count("LOCDATA"), "1");  // Site Y
     EXPECT_NE(db.GetAssetLocation(pc1), room1);
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// The company (location 0) and "no level" (0) name no row: deleting them
+// deletes nothing, not the whole tree nor every location without a level.
+TEST_F(Locations, TheCompanyAndNoLevelAreNeverDeleted)
+{
+    const DWORD loose = db.AddLocation("Loose", 0, 0, nullptr);
+    const DWORD pc1 = AddAssetAt("PC1", room1);
+    const std::string before = Count("LOCDATA");
+    db.DeleteLocation(0);
+    db.DeleteLocationType(0);
+    EXPECT_EQ(Count("LOCDATA"), before);
+    EXPECT_EQ(db.GetLocationParent(loose), 0u);
+    EXPECT_EQ(db.GetAssetLocation(pc1), room1);
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// Each step up from a location asks the question again through the
+// operation itself, so that a derived class answers for every step.
+using LocationSteps = AssetDatabaseOf<WithinSteps>;
+TEST_F(LocationSteps, ContainmentIsAskedAgainForEveryParent)
+{
+    admin.Run("DELETE FROM LOCDATA");
+    const DWORD site = db.AddLocation("Site", 0, 0, nullptr);
+    const DWORD building = db.AddLocation("Building", site, 0, nullptr);
+    const DWORD room = db.AddLocation("Room", building, 0, nullptr);
+    const DWORD other = db.AddLocation("Other", 0, 0, nullptr);
+    EXPECT_FALSE(db.IsLocationWithin(room, other));
+    EXPECT_EQ(db.steps, (std::vector<DWORD>{room, building, site}));
+    db.steps.clear();
+    db.answered = building;
+    EXPECT_TRUE(db.IsLocationWithin(room, other));
+    EXPECT_EQ(db.steps, (std::vector<DWORD>{room, building}));
+    // A parent cycle still ends.
+    admin.Run("UPDATE LOCDATA SET _PARENT = " + std::to_string(room) + " WHERE _ID = " + std::to_string(site));
+    db.answered = 0;
+    db.steps.clear();
+    EXPECT_FALSE(db.IsLocationWithin(room, other));
+    EXPECT_EQ(db.steps, (std::vector<DWORD>{room, building, site, room}));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
