@@ -1,8 +1,7 @@
 // CAuditDB: the asset database over one ODBC connection, the one
 // implementation of CAuditDBBase. Its second base is the connection with the
 // shared statement operations (CSqlDatabase). The operations of each family
-// of tables live in a file of their own, named below; the families that are
-// not built yet answer from AuditDBPending.cpp.
+// of tables live in a file of their own, named below.
 #pragma once
 
 #include "assetdb/AuditDBBase.h"
@@ -113,6 +112,12 @@ public:
     int EnumAttributeValues(LPCTSTR label, CStringTable& values) override;
     CString GetAttributeValue(DWORD asset, LPCTSTR label) override;
     void SetAttributeValue(DWORD asset, LPCTSTR label, LPCTSTR value) override;
+    // The field queries across assets (their slots stand among the hardware
+    // and software queries).
+    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
+    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
+    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
+                               CGrowArray<DWORD>& found) override;
 
     // AuditDBCategories.cpp
     DWORD FindCategory(LPCTSTR name) override;
@@ -334,10 +339,6 @@ public:
     int QueryFileLinks(const CGrowArray<DWORD>& assets, LPCTSTR pattern, CGrowArray<DWORD>& links,
                        CGrowArray<DWORD>& linkAssets, BOOL withApplication, BOOL withoutApplication) override;
     int EnumFileAssets(DWORD file, CGrowArray<DWORD>& ids) override;
-    int QueryAssetFieldNames(const CGrowArray<DWORD>& assets, CStringTable& names) override;
-    int QueryAssetFieldValues(const CGrowArray<DWORD>& assets, LPCTSTR field, CStringTable& values) override;
-    int FindAssetsByFieldValue(const CGrowArray<DWORD>& assets, LPCTSTR field, LPCTSTR value,
-                               CGrowArray<DWORD>& found) override;
 
     // AuditDBDiscovered.cpp
     int EnumDiscoveredAssets(CGrowArray<DWORD>& ids, BOOL onlyUnknown) override;
@@ -417,19 +418,24 @@ public:
     // left out, added to names. The table's count.
     int MapAssetHardwareCategories(const CGrowArray<DWORD>& assets, CStringTable& names);
 
-    // The in-place conversions of the two older layouts
-    // (AuditDBUpgrades.cpp).
-    void UpgradeTo47();
-    void UpgradeTo500();
+    // The in-place conversions of the two older layouts, to (4, 8) and to
+    // (5, 0) (AuditDBUpgrades.cpp). Each runs in one transaction with the
+    // version update: 1 when the conversion is done; 0 after a failure it
+    // reported, rolled back, so that the database is as it was. A database
+    // error they leave unreported reaches the caller, after the rollback.
+    BOOL UpgradeTo47();
+    BOOL UpgradeTo500();
+    // The steps of the conversion to (5, 0): the flat hardware categories
+    // into the category tree (0 when a category of the tree could not be
+    // made, reported), and the assets' addresses and status bits.
+    BOOL UpdateHardwareData();
+    void UpdateAssets();
+    // The category path (levels separated by backslashes) and key that an
+    // item of an old flat hardware category moves to; 0 for a category the
+    // conversion does not know. "Operating System" answers itself.
+    static BOOL ConvertHardwareCategory(LPCTSTR name, LPCTSTR key, CString& path, CString& newKey);
 
 protected:
-    // Loads the asset into the asset cache: true when it has a row.
-    bool IsKnownAsset(DWORD asset);
-
-    // Reports through the message callback that an operation is not built
-    // yet (AuditDBPending.cpp).
-    void ReportNotBuilt(const char* operation);
-
     // One-record caches of the families.
     struct AssetRecord {
         DWORD id = 0;  // 0: empty
@@ -459,13 +465,44 @@ protected:
     HardwareItemRecord m_hardwareItem;
     FileRecord m_file;
 
+    // Whether the asset has an ATTRDATA row of the label.
+    bool HasAttributeRow(DWORD asset, LPCTSTR label);
+    // Loads the asset into the asset cache: true when it has a row.
+    bool IsKnownAsset(DWORD asset);
+    // "update ASSET set <column>=%s where _ID=%d" of a primary address that
+    // differs from old; the cache and the history row follow a stored
+    // change.
+    void StoreAssetAddress(DWORD asset, const CString& old, LPCTSTR address, LPCTSTR column, LPCTSTR key,
+                           CString AssetRecord::*cached, BOOL recordHistory, CTime date);
+
 private:
-    // The locations whose subtree is being listed, and those being deleted,
-    // right now: a parent cycle in LOCDATA ends the walk instead of
-    // recursing for ever.
+    // Marks a location as being walked for as long as the guard lives; a
+    // location met again while it is being walked closes a parent cycle.
+    class WalkGuard {
+    public:
+        WalkGuard(std::vector<DWORD>& walk, DWORD location);
+        ~WalkGuard();
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+        // False when the location was being walked already.
+        bool Entered() const { return m_entered; }
+
+    private:
+        std::vector<DWORD>& m_walk;
+        bool m_entered;
+    };
+
+    // The locations whose subtree is being listed, deleted or counted, and
+    // those whose containment is being asked, right now: a parent cycle in
+    // LOCDATA ends the walk instead of recursing for ever.
     std::vector<DWORD> m_locationWalk;
     std::vector<DWORD> m_locationDeletes;
+    std::vector<DWORD> m_locationCounts;
+    std::vector<DWORD> m_locationAncestors;
 
+    // The merge of the internet history per asset, site and day, then the
+    // version (5, 0): 0 after a failure it reported.
+    BOOL MergeInternetHistory();
     // Forgets what belongs to the connection: the caches, the version, the
     // "Operating System" category and the hardware category paths.
     void ForgetConnectionState();

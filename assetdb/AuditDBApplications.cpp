@@ -185,9 +185,10 @@ DWORD CAuditDB::FindOrInsertApplication(LPCTSTR manufacturer, LPCTSTR product, L
 void CAuditDB::SetApplicationAlias(DWORD application, DWORD target)
 {
     // The target's own chain must not lead back to the application: the
-    // aliases would then form a loop.
+    // aliases would then form a loop. A row that is not there ends the chain
+    // (no operation asks that an application exists).
     std::set<DWORD> seen;
-    for (DWORD id = target; id != 0 && seen.insert(id).second; id = GetApplicationAlias(id))
+    for (DWORD id = target; id != 0 && seen.insert(id).second;) {
         if (id == application) {
             CString text;
             text.Format("Application %lu cannot stand for application %lu: it would stand for itself",
@@ -195,6 +196,9 @@ void CAuditDB::SetApplicationAlias(DWORD application, DWORD target)
             ShowMessage(text, MB_ICONEXCLAMATION);
             return;
         }
+        if (!ReadFirstId(SqlFormat("select _ALIAS from APPS where _ID=%d", {id}), id))
+            return;  // reported: whether it would loop is not known
+    }
     Execute(SqlFormat("update APPS set _ALIAS=%d where _ID=%d", {target, application}));
 }
 
@@ -296,7 +300,11 @@ void CAuditDB::ReplaceOperatingSystemRecords()
             const CString serial = GetOperatingSystemValue(asset, "Serial");
             if (family.IsEmpty())
                 continue;
+            // An entry that could not be stored (reported) names no
+            // application to install.
             const DWORD application = FindOrInsertApplication("", family, "", 2);
+            if (application == 0)
+                continue;
             sql = SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), 0});
             AddAppInstall(asset, application, serial, 0);
         }

@@ -15,7 +15,7 @@
 namespace {
 
 // Status bits.
-const DWORD kAuditedMask = 0x70;   // any of them: the asset counts as audited
+const DWORD kAuditedMask = 0x70;    // any of them: the asset counts as audited
 const DWORD kCategoryTypeZero = 4;  // the asset's category has type 0
 const DWORD kNewAssetStatus = 2;
 
@@ -82,8 +82,8 @@ DWORD CAuditDB::AddAsset(LPCTSTR name, DWORD location, BOOL recordHistory, CTime
 {
     if (const DWORD existing = GetAssetID(name))
         return existing;
-    const DWORD id =
-        InsertRecord("ASSET", "_NAME,_LOCATION,_STATUS", SqlFormat("%s,%d,%d", {SqlQuote(name), location, kNewAssetStatus}));
+    const DWORD id = InsertRecord("ASSET", "_NAME,_LOCATION,_STATUS",
+                                  SqlFormat("%s,%d,%d", {SqlQuote(name), location, kNewAssetStatus}));
     InvalidateAssetCache();
     if (id != 0 && recordHistory)
         AddHistory(id, date, kHistoryAdded, kClassAsset, name, nullptr, nullptr, nullptr);
@@ -93,10 +93,7 @@ DWORD CAuditDB::AddAsset(LPCTSTR name, DWORD location, BOOL recordHistory, CTime
 DWORD CAuditDB::GetAssetID(LPCTSTR name)
 {
     DWORD id = 0;
-    ForEachRow(SqlFormat("select * from ASSET where _NAME=%s", {SqlQuote(name)}), [&](CSqlRecSet& rs) {
-        id = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    ReadFirstId(SqlFormat("select * from ASSET where _NAME=%s", {SqlQuote(name)}), id);
     return id;
 }
 
@@ -140,6 +137,11 @@ int CAuditDB::CountAuditedAssets(DWORD location, BOOL includeBit4, BOOL quick)
                      [&](CSqlRecSet& rs) { count = rs.GetColInt(0); });
         return count;
     }
+    // A location met again below itself closes a parent cycle: its assets
+    // are counted once.
+    const WalkGuard guard(m_locationCounts, location);
+    if (!guard.Entered())
+        return 0;
     if (!ReadFirstRow(SqlFormat("select count(*) from ASSET%s and _LOCATION=%d", {SqlClause(filter), location}),
                       [&](CSqlRecSet& rs) { count = rs.GetColInt(0); }))
         return count;
@@ -286,26 +288,14 @@ CString CAuditDB::GetAssetMacAddress(DWORD asset)
 
 void CAuditDB::SetAssetMacAddress(DWORD asset, LPCTSTR address, BOOL recordHistory, CTime date)
 {
-    const CString old = GetAssetMacAddress(asset);
-    const CString value(address ? address : "");
-    if (old == value || !IsKnownAsset(asset))
-        return;
-    if (!Execute(SqlFormat("update ASSET set _MACADDR=%s where _ID=%d", {SqlQuote(value), asset})))
-        return;
-    if (m_asset.id == asset)
-        m_asset.macAddress = value;
-    if (recordHistory)
-        AddHistory(asset, date, kHistoryChanged, kClassHardwareItem, "Primary MAC Address", old, value, nullptr);
+    StoreAssetAddress(asset, GetAssetMacAddress(asset), address, "_MACADDR", "Primary MAC Address",
+                      &AssetRecord::macAddress, recordHistory, date);
 }
 
 DWORD CAuditDB::FindAssetByMacAddress(LPCTSTR address, DWORD skipAsset)
 {
     DWORD id = 0;
-    ForEachRow(SqlFormat("select _ID from ASSET where _MACADDR=%s and _ID<>%d", {SqlQuote(address), skipAsset}),
-               [&](CSqlRecSet& rs) {
-                   id = DWORD(rs.GetColInt(0));
-                   return false;
-               });
+    ReadFirstId(SqlFormat("select _ID from ASSET where _MACADDR=%s and _ID<>%d", {SqlQuote(address), skipAsset}), id);
     return id;
 }
 
@@ -317,14 +307,20 @@ CString CAuditDB::GetAssetIpAddress(DWORD asset)
 
 void CAuditDB::SetAssetIpAddress(DWORD asset, LPCTSTR address, BOOL recordHistory, CTime date)
 {
-    const CString old = GetAssetIpAddress(asset);
+    StoreAssetAddress(asset, GetAssetIpAddress(asset), address, "_IPADDR", "Primary IP Address",
+                      &AssetRecord::ipAddress, recordHistory, date);
+}
+
+void CAuditDB::StoreAssetAddress(DWORD asset, const CString& old, LPCTSTR address, LPCTSTR column, LPCTSTR key,
+                                 CString AssetRecord::*cached, BOOL recordHistory, CTime date)
+{
     const CString value(address ? address : "");
     if (old == value || !IsKnownAsset(asset))
         return;
-    if (!Execute(SqlFormat("update ASSET set _IPADDR=%s where _ID=%d", {SqlQuote(value), asset})))
+    if (!Execute(SqlFormat("update ASSET set %s=%s where _ID=%d", {SqlName(column), SqlQuote(value), asset})))
         return;
     if (m_asset.id == asset)
-        m_asset.ipAddress = value;
+        m_asset.*cached = value;
     if (recordHistory)
-        AddHistory(asset, date, kHistoryChanged, kClassHardwareItem, "Primary IP Address", old, value, nullptr);
+        AddHistory(asset, date, kHistoryChanged, kClassHardwareItem, key, old, value, nullptr);
 }

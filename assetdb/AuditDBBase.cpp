@@ -164,16 +164,23 @@ void CAuditDBBase::ResolveApplicationNames(DWORD* applications, int count)
         if (!IsKnowledgeBaseApplication(id))
             continue;  // an APPS row already
         CString maker, product, version;
-        if (m_pKnowledgeBase) {
-            const DWORD entry = KnowledgeBaseApplicationOf(id);
-            version = m_pKnowledgeBase->GetAppName(entry, 0);
-            if (const DWORD parent = m_pKnowledgeBase->GetAppParent(entry)) {
-                product = m_pKnowledgeBase->GetAppName(parent, 0);
-                if (const DWORD grand = m_pKnowledgeBase->GetAppParent(parent))
-                    maker = m_pKnowledgeBase->GetAppName(grand, 1);
-            }
-        }
+        GetKnowledgeBaseApplicationNames(KnowledgeBaseApplicationOf(id), maker, product, version);
         applications[i] = AddApplication(maker, product, version, 1);
+    }
+}
+
+void CAuditDBBase::GetKnowledgeBaseApplicationNames(DWORD entry, CString& maker, CString& product, CString& version)
+{
+    maker.Empty();
+    product.Empty();
+    version.Empty();
+    if (!m_pKnowledgeBase)
+        return;
+    version = m_pKnowledgeBase->GetAppName(entry, 0);
+    if (const DWORD parent = m_pKnowledgeBase->GetAppParent(entry)) {
+        product = m_pKnowledgeBase->GetAppName(parent, 0);
+        if (const DWORD grand = m_pKnowledgeBase->GetAppParent(parent))
+            maker = m_pKnowledgeBase->GetAppName(grand, 1);
     }
 }
 

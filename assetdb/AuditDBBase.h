@@ -439,6 +439,11 @@ public:
     // "%s\n\n%s" of what failed and the file error's text, shown with the
     // exclamation icon; the exception stays the caller's.
     void ReportFileError(LPCTSTR what, CFileException* exception);
+    // The manufacturer, product and version of a Knowledge Base application
+    // entry (a version row, its product, the product's manufacturer with its
+    // parents); the names of a shorter chain, or without a Knowledge Base,
+    // stay empty.
+    void GetKnowledgeBaseApplicationNames(DWORD entry, CString& maker, CString& product, CString& version);
     // 1 for 15, 45 to 52 and 54.
     static BOOL IsHardwareNodeType(int nodeType);
     // Walks up from the category through GetHardwareCategoryParent: 1 once

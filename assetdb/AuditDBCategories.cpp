@@ -34,10 +34,7 @@ DWORD CombinedId(CAuditDBBase& db, const char* table, DWORD rowId)
 DWORD FindRow(CAuditDB& db, const char* table, const CString& sql)
 {
     DWORD row = 0;
-    db.ForEachRow(sql, [&](CSqlRecSet& rs) {
-        row = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    db.ReadFirstId(sql, row);
     return row ? CombinedId(db, table, row) : 0;
 }
 

@@ -50,32 +50,20 @@ CString CsvField(const CString& text)
     return "\"" + quoted + "\"";
 }
 
-// Marks a location as being walked for as long as the object lives; a
-// location met again while it is being walked is a parent cycle.
-class WalkGuard {
-public:
-    WalkGuard(std::vector<DWORD>& walk, DWORD location) : m_walk(walk)
-    {
-        m_entered = std::find(walk.begin(), walk.end(), location) == walk.end();
-        if (m_entered)
-            walk.push_back(location);
-    }
-    ~WalkGuard()
-    {
-        if (m_entered)
-            m_walk.pop_back();
-    }
-    WalkGuard(const WalkGuard&) = delete;
-    WalkGuard& operator=(const WalkGuard&) = delete;
-    // False when the location was being walked already.
-    bool Entered() const { return m_entered; }
-
-private:
-    std::vector<DWORD>& m_walk;
-    bool m_entered;
-};
-
 }  // namespace
+
+CAuditDB::WalkGuard::WalkGuard(std::vector<DWORD>& walk, DWORD location) : m_walk(walk)
+{
+    m_entered = std::find(walk.begin(), walk.end(), location) == walk.end();
+    if (m_entered)
+        walk.push_back(location);
+}
+
+CAuditDB::WalkGuard::~WalkGuard()
+{
+    if (m_entered)
+        m_walk.pop_back();
+}
 
 int CAuditDB::EnumLocationTypes(CGrowArray<DWORD>& ids)
 {
@@ -99,6 +87,9 @@ DWORD CAuditDB::GetLocationTypeParent(DWORD type)
 
 void CAuditDB::DeleteLocationType(DWORD type)
 {
+    // 0 names no level: its "locations" are every location without one.
+    if (type == 0)
+        return;
     const DWORD up = GetLocationTypeParent(type);
     Execute(SqlFormat("delete from LOCTYPE where _ID = %d", {type}));
     Execute(SqlFormat("update LOCTYPE set _PARENT = %d where _PARENT = %d", {up, type}));
@@ -124,10 +115,7 @@ void CAuditDB::DeleteLocationType(DWORD type)
 DWORD CAuditDB::GetChildLocationType(DWORD type)
 {
     DWORD child = 0;
-    ForEachRow(SqlFormat("select _ID from LOCTYPE where _PARENT = %d", {type}), [&](CSqlRecSet& rs) {
-        child = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    ReadFirstId(SqlFormat("select _ID from LOCTYPE where _PARENT = %d", {type}), child);
     return child;
 }
 
@@ -206,15 +194,9 @@ DWORD CAuditDB::FindLocationByPath(LPCTSTR path)
 {
     DWORD id = 0;
     for (const CString& segment : PathSegments(path)) {
-        bool found = false;
-        if (!ForEachRow(SqlFormat("select * from LOCDATA where _PARENT = %d and _NAME = %s", {id, SqlQuote(segment)}),
-                        [&](CSqlRecSet& rs) {
-                            id = DWORD(rs.GetColInt(0));
-                            found = true;
-                            return false;
-                        }))
-            return 0;
-        if (!found)
+        // No row (id 0) or a reported error: not found.
+        ReadFirstId(SqlFormat("select * from LOCDATA where _PARENT = %d and _NAME = %s", {id, SqlQuote(segment)}), id);
+        if (id == 0)
             return 0;
     }
     return id;
@@ -255,14 +237,14 @@ DWORD CAuditDB::AddLocationPath(LPCTSTR path)
     DWORD parent = 0, level = 0;
     for (const CString& segment : PathSegments(path)) {
         bool found = false;
-        if (!ForEachRow(
-                SqlFormat("select _ID,_TYPE from LOCDATA where _PARENT = %d and _NAME = %s", {parent, SqlQuote(segment)}),
-                [&](CSqlRecSet& rs) {
-                    parent = DWORD(rs.GetColInt(0));
-                    level = DWORD(rs.GetColInt(1));
-                    found = true;
-                    return false;
-                }))
+        if (!ForEachRow(SqlFormat("select _ID,_TYPE from LOCDATA where _PARENT = %d and _NAME = %s",
+                                  {parent, SqlQuote(segment)}),
+                        [&](CSqlRecSet& rs) {
+                            parent = DWORD(rs.GetColInt(0));
+                            level = DWORD(rs.GetColInt(1));
+                            found = true;
+                            return false;
+                        }))
             return 0;
         if (found)
             continue;
@@ -279,6 +261,9 @@ DWORD CAuditDB::AddLocationPath(LPCTSTR path)
 
 void CAuditDB::DeleteLocation(DWORD location)
 {
+    // The company has no row; its subtree is the whole tree.
+    if (location == 0)
+        return;
     const WalkGuard guard(m_locationDeletes, location);
     if (!guard.Entered())
         return;  // a parent cycle: the location is being deleted already
@@ -351,18 +336,14 @@ void CAuditDB::ExportLocations(LPCTSTR path)
 
 BOOL CAuditDB::IsLocationWithin(DWORD location, DWORD ancestor)
 {
-    std::vector<DWORD> seen;
-    for (;;) {
-        if (ancestor == 0 || location == ancestor)
-            return 1;
-        // A location met again: its parents form a cycle without the
-        // ancestor.
-        if (std::find(seen.begin(), seen.end(), location) != seen.end())
-            return 0;
-        seen.push_back(location);
-        const DWORD parent = GetLocationParent(location);
-        if (parent == 0)
-            return 0;
-        location = parent;
-    }
+    if (ancestor == 0 || location == ancestor)
+        return 1;
+    // A location met again: its parents form a cycle without the ancestor.
+    const WalkGuard guard(m_locationAncestors, location);
+    if (!guard.Entered())
+        return 0;
+    const DWORD parent = GetLocationParent(location);
+    if (parent == 0)
+        return 0;
+    return IsLocationWithin(parent, ancestor);
 }

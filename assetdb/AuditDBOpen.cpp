@@ -57,10 +57,14 @@ BOOL CAuditDB::Open(LPCTSTR connect, LPCTSTR, DWORD flags)
             // Declined: the connection stays open and the caller closes.
             if (ShowMessage(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return 0;
-            if (minor == 800)
-                UpgradeTo47();
-            else
-                UpgradeTo500();
+            if (!(minor == 800 ? UpgradeTo47() : UpgradeTo500())) {
+                // Reported and rolled back: closed, as after a database
+                // error, with the old version kept for the next open.
+                ForgetConnectionState();
+                CDatabase::Close();
+                m_bOpen = 0;
+                return 0;
+            }
             ReadVersion(major, minor);
             RememberVersion(major, minor);
         }
@@ -83,7 +87,9 @@ BOOL CAuditDB::Open(LPCTSTR connect, LPCTSTR, DWORD flags)
     } catch (CDBException* e) {
         ReportDBError(e, nullptr);
         e->Delete();
-        // Closed again, so that a later Open can connect.
+        // Closed again, so that a later Open can connect; what was learned
+        // of rows a failed conversion rolled back goes with it.
+        ForgetConnectionState();
         CDatabase::Close();
         m_bOpen = 0;
         return 0;

@@ -4,6 +4,7 @@
 // nothing.
 #include "assetdb/AuditDB.h"
 
+#include "assetdb/AssetSet.h"
 #include "assetdb/SqlRecSet.h"
 #include "assetdb/SqlText.h"
 #include "lib/TextUtils.h"
@@ -18,22 +19,6 @@ namespace {
 const int kAssetNode = 3;
 const int kHardwareValueNode = 52;
 
-// The asset set of a query, searched in a sorted copy: a row counts when the
-// set is empty or holds the row's asset.
-class AssetSet {
-public:
-    explicit AssetSet(const CGrowArray<DWORD>& assets)
-        : m_ids(assets.GetSize() ? assets.GetAt(0) : nullptr,
-                assets.GetSize() ? assets.GetAt(0) + assets.GetSize() : nullptr)
-    {
-        std::sort(m_ids.begin(), m_ids.end());
-    }
-    bool IsEveryAsset() const { return m_ids.empty(); }
-    bool Holds(DWORD asset) const { return m_ids.empty() || std::binary_search(m_ids.begin(), m_ids.end(), asset); }
-
-private:
-    std::vector<DWORD> m_ids;
-};
 
 }  // namespace
 

@@ -187,14 +187,18 @@ BOOL CAuditDB::UploadFiles(CTableDatabase& dump, LPCTSTR baseName, const CGrowAr
         return 0;
     }
     const CString arguments = SqlFormat("%s,%s", {SqlQuote(serverPath), SqlQuote(base)});
+    // The procedure can give files found an application: the cached file
+    // row is not answered again.
+    BOOL loaded = 1;
     try {
         CallProc("usp_UploadFiles", arguments);
     } catch (CDBException* e) {
         ReportDBError(e, arguments);
         e->Delete();
-        return 0;
+        loaded = 0;
     }
-    return 1;
+    InvalidateFileCache();
+    return loaded;
 }
 
 int CAuditDB::EnumAssetSubFolders(DWORD asset, DWORD parent, CGrowArray<DWORD>& ids)
@@ -231,24 +235,28 @@ DWORD CAuditDB::GetFolderParent(DWORD folder)
 BOOL CAuditDB::IsFolderTreeResolved(DWORD folder, DWORD asset, BOOL applicationFlag)
 {
     // Each folder is tested once, so a parent cycle cannot recurse for ever.
+    // Links that cannot be read leave the tree unresolved (the error is
+    // reported) and end the test.
     std::set<DWORD> seen;
     std::function<BOOL(DWORD)> resolved = [&](DWORD id) -> BOOL {
         if (!seen.insert(id).second)
             return 1;
         BOOL answer = 1;
-        ForEachRow(SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, id}),
-                   [&](CSqlRecSet& rs) {
-                       if (!applicationFlag || GetFileApplication(DWORD(rs.GetColInt(0))) == 0)
-                           answer = 0;
-                       return answer != 0;
-                   });
+        if (!ForEachRow(SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, id}),
+                        [&](CSqlRecSet& rs) {
+                            if (!applicationFlag || GetFileApplication(DWORD(rs.GetColInt(0))) == 0)
+                                answer = 0;
+                            return answer != 0;
+                        }))
+            return 0;
         if (!answer)
             return 0;
         CGrowArray<DWORD> children;
-        ForEachRow(SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
-                             "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
-                             {asset, id}),
-                   [&](CSqlRecSet& rs) { children.Add(DWORD(rs.GetColInt(0))); });
+        if (!ForEachRow(SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
+                                  "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
+                                  {asset, id}),
+                        [&](CSqlRecSet& rs) { children.Add(DWORD(rs.GetColInt(0))); }))
+            return 0;
         for (int i = 0; i < children.GetSize(); ++i)
             if (!resolved(*children.GetAt(i)))
                 return 0;
@@ -394,17 +402,20 @@ BOOL CAuditDB::SetFileApplication(DWORD file, DWORD application)
         }
         sql = SqlFormat("update SWFILE set _APPID=%d where _ID=%d", {application, file});
         answer = Execute(sql);
-        sql = SqlFormat("select _ASSET from SWLINK where _FILE=%d", {file});
-        CGrowArray<DWORD> assets;
-        {
-            CSqlRecSet rs(this, sql);
-            for (; !rs.IsEOF(); rs.MoveNext())
-                assets.Add(DWORD(rs.GetColInt(0)));
-            rs.Close();
-        }
-        for (int i = 0; i < assets.GetSize(); ++i) {
-            sql = SqlFormat("%d,%d,%s,%d", {*assets.GetAt(i), application, SqlQuote(""), 2});
-            AddAppInstall(*assets.GetAt(i), application, "", 2);
+        // Only a link that was stored counts the file in installations.
+        if (answer) {
+            sql = SqlFormat("select _ASSET from SWLINK where _FILE=%d", {file});
+            CGrowArray<DWORD> assets;
+            {
+                CSqlRecSet rs(this, sql);
+                for (; !rs.IsEOF(); rs.MoveNext())
+                    assets.Add(DWORD(rs.GetColInt(0)));
+                rs.Close();
+            }
+            for (int i = 0; i < assets.GetSize(); ++i) {
+                sql = SqlFormat("%d,%d,%s,%d", {*assets.GetAt(i), application, SqlQuote(""), 2});
+                AddAppInstall(*assets.GetAt(i), application, "", 2);
+            }
         }
     } catch (CDBException* e) {
         ReportDBError(e, sql);
@@ -418,7 +429,11 @@ BOOL CAuditDB::SetFileApplication(DWORD file, DWORD application)
 BOOL CAuditDB::ClearFileApplication(DWORD file)
 {
     const DWORD application = DWORD(GetInt("SWFILE", "_APPID", file));
-    Execute(SqlFormat("update SWFILE set _APPID=0 where _ID=%d", {file}));
+    // A file that keeps its application keeps counting in its installations.
+    if (!Execute(SqlFormat("update SWFILE set _APPID=0 where _ID=%d", {file}))) {
+        InvalidateFileCache();
+        return 0;
+    }
     // A file without an application counts in no installation.
     if (application != 0) {
         CGrowArray<DWORD> assets;

@@ -84,14 +84,16 @@ void CSqlDatabase::RunProcedure(const CString& text, int* out)
     if (out)
         call->Out<int>();
     OnSetOptions(call->Handle());
+    SQLRETURN rc = SQL_SUCCESS;
     try {
-        call->Run();
+        rc = call->Run();
     } catch (const platform::odbc::Error& e) {
         throw NewProcedureException(e.ReturnCode(), e.Diagnostics());
     }
-    // The errors have had their say; now the procedure's own answer.
+    // The errors have had their say; now the procedure's own answer, with
+    // the outcome of the call (with messages or without).
     if (call->Return().value_or(0) != 0)
-        throw NewProcedureException(SQL_SUCCESS, call->Diagnostics());
+        throw NewProcedureException(rc, call->Diagnostics());
     if (out)
         *out = call->Output<int>(2).value_or(0);
 }
@@ -147,4 +149,26 @@ void CSqlDatabase::CheckStatement(SQLRETURN rc, HSTMT statement)
 {
     if (rc == SQL_ERROR)
         throw NewProcedureException(SQL_ERROR, platform::odbc::ReadDiagnostics(SQL_HANDLE_STMT, statement));
+}
+
+CSqlTransaction::CSqlTransaction(CDatabase& database) : m_database(database)
+{
+    if (!m_database.BeginTrans())
+        AfxThrowDBException("The data source cannot begin a transaction.");
+}
+
+CSqlTransaction::~CSqlTransaction()
+{
+    if (!m_database.IsInTransaction())
+        return;
+    try {
+        m_database.Rollback();
+    } catch (CDBException* e) {
+        e->Delete();  // the connection is lost: the server has undone it
+    }
+}
+
+void CSqlTransaction::Commit()
+{
+    m_database.CommitTrans();
 }

@@ -96,6 +96,15 @@ public:
             return false;
         });
     }
+    // Column 0 of the statement's first row as an id, 0 when it has no row;
+    // false after a reported database error (the id is 0 then).
+    bool ReadFirstId(LPCTSTR sql, DWORD& id)
+    {
+        std::optional<int> value;
+        const bool read = ReadFirstInt(sql, value);
+        id = read && value ? DWORD(*value) : 0;
+        return read;
+    }
     // read(set) on the first row without testing for the end of the set,
     // so that a missing row fails in the driver; reported as above.
     template <class Read>
@@ -114,6 +123,24 @@ public:
 
 private:
     void RunProcedure(const CString& text, int* out);
+};
+
+// A transaction of the database for one scope: begun by the constructor,
+// committed by Commit, rolled back when the scope ends without it (a
+// failure on the way, or an exception passing through). The constructor
+// raises CDBException when the data source cannot begin one, Commit when
+// the commit fails (it is then rolled back).
+class CSqlTransaction {
+public:
+    explicit CSqlTransaction(CDatabase& database);
+    ~CSqlTransaction();
+    CSqlTransaction(const CSqlTransaction&) = delete;
+    CSqlTransaction& operator=(const CSqlTransaction&) = delete;
+
+    void Commit();
+
+private:
+    CDatabase& m_database;
 };
 
 // The exception of a failed procedure call: the return code, the message of

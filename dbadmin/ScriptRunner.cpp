@@ -6,6 +6,7 @@
 #include "lib/TextUtils.h"
 #include "mfc/AfxModule.h"
 
+#include <optional>
 #include <vector>
 
 using platform::odbc::DialectStatement;
@@ -148,10 +149,20 @@ BOOL CScriptRunner::RunCommand(const CString& command, CString& fields, const CS
 
 SQLRETURN CScriptRunner::Execute(LPCTSTR statement, CListCtrlEx* list)
 {
-    DialectStatement handle(m_pDatabase->OdbcConnection());
-    LogStatement(statement);
-    const SQLRETURN rc = handle.ExecDirect(statement);
-    return DrainResults(handle, rc, list);
+    std::optional<DialectStatement> handle;
+    try {
+        handle.emplace(m_pDatabase->OdbcConnection());
+        LogStatement(statement);
+        const SQLRETURN rc = handle->ExecDirect(statement);
+        return DrainResults(*handle, rc, list);
+    } catch (const platform::odbc::Error& e) {
+        // No statement on a connection that has gone (a "use" that could
+        // not reconnect): the statement fails with the reason listed.
+        if (!handle)
+            LogStatement(statement);
+        ReportDiagnostics(e.Diagnostics(), list);
+        return Failed(e.ReturnCode()) ? e.ReturnCode() : SQLRETURN(SQL_ERROR);
+    }
 }
 
 SQLRETURN CScriptRunner::DrainResults(DialectStatement& statement, SQLRETURN rc, CListCtrlEx* list)
@@ -161,17 +172,24 @@ SQLRETURN CScriptRunner::DrainResults(DialectStatement& statement, SQLRETURN rc,
     if (rc == SQL_INVALID_HANDLE)
         return rc;
     // Every result of a batch or procedure: a later statement's messages and
-    // errors come with its own result.
-    for (;;) {
+    // errors come with its own result, also after a result that failed, since
+    // a server may go on with the batch after an error. The first failure is
+    // the answer.
+    for (int failedInARow = 0; failedInARow < platform::odbc::kMaxFailedDrainSteps;) {
         const SQLRETURN more = statement.MoreResults();
         if (more == SQL_NO_DATA || more == SQL_INVALID_HANDLE)
             break;
         if (more != SQL_SUCCESS)
             ReportDiagnostics(statement, list);
-        if (more != SQL_SUCCESS && more != SQL_SUCCESS_WITH_INFO) {
-            rc = Failed(more) ? more : SQL_ERROR;
-            break;
+        if (more == SQL_SUCCESS || more == SQL_SUCCESS_WITH_INFO) {
+            failedInARow = 0;
+            continue;
         }
+        if (!Failed(rc))
+            rc = Failed(more) ? more : SQL_ERROR;
+        if (more != SQL_ERROR)
+            break;  // no further step can be trusted
+        ++failedInARow;
     }
     return rc;
 }

@@ -52,8 +52,9 @@ public:
     // lists its records unless it answered SQL_SUCCESS; answers its code.
     static SQLRETURN RunCall(platform::odbc::Call& call, CListCtrlEx* list);
     // Reports the records of an execution that answered rc (unless it was
-    // SQL_SUCCESS), then walks and reports every further result. Answers rc,
-    // or the code of a later result that failed.
+    // SQL_SUCCESS), then walks and reports every further result, also past
+    // one that failed. Answers rc, or the code of the first later result that
+    // failed.
     static SQLRETURN DrainResults(platform::odbc::DialectStatement& statement, SQLRETURN rc, CListCtrlEx* list);
     // Cuts the [vendor][driver] prefixes out of message; 0 for the notices
     // that are not shown (the database context change, the deferred name

@@ -14,6 +14,13 @@ const DWORD kMaxUsage = 0xFFFFFFFF;
 // Slots a block's arrays are made for before its texts are read.
 const DWORD kSlotsAhead = 1024;
 
+// While no new text waits, one whose place has at most this many entries
+// after it goes into the sorted index at once: moving them costs less than a
+// node of the waiting set, so small pools never use the set. A text that
+// sorts after every merged one goes in at once too (nothing moves), so texts
+// that come in ascending order never wait.
+const DWORD kShortShift = 1024;
+
 const CString& EmptyText()
 {
     static const CString empty;
@@ -55,10 +62,26 @@ CStringTable::CStringTable(const CStringTable& other) : CObject(other)
     *this = other;
 }
 
+bool CStringTable::TextOrder::operator()(DWORD a, DWORD b) const
+{
+    return std::strcmp(pool->m_strings[a], pool->m_strings[b]) < 0;
+}
+
+bool CStringTable::TextOrder::operator()(DWORD slot, const char* text) const
+{
+    return std::strcmp(pool->m_strings[slot], text) < 0;
+}
+
+bool CStringTable::TextOrder::operator()(const char* text, DWORD slot) const
+{
+    return std::strcmp(text, pool->m_strings[slot]) < 0;
+}
+
 CStringTable& CStringTable::operator=(const CStringTable& other)
 {
     if (this == &other)
         return *this;
+    other.SettleIndex();
     RemoveAll();
     m_bCompact = other.m_bCompact;
     m_nCount = other.m_nCount;
@@ -67,6 +90,7 @@ CStringTable& CStringTable::operator=(const CStringTable& other)
     m_usage.assign(other.m_usage.begin(), other.m_usage.begin() + other.m_nCount);
     m_sorted.assign(other.m_sorted.begin(), other.m_sorted.begin() + other.m_nCount);
     m_bValidate = other.m_bValidate;
+    m_bPlainOrder = other.m_bPlainOrder;
     return *this;
 }
 
@@ -93,19 +117,27 @@ void CStringTable::RemoveAll()
     m_strings = std::vector<CString>();
     m_usage = std::vector<DWORD>();
     m_sorted = std::vector<DWORD>();
+    m_pending.clear();
+    m_pendingMemory.release();
     m_nCount = 0;
     m_nCapacity = 0;
+    m_bPlainOrder = true;
 }
 
 DWORD CStringTable::FindInsertPos(const char* text) const
 {
-    const char* wanted = text ? text : "";
-    DWORD step = PowerOfTwoNotBelow(m_nCount);
+    SettleIndex();
+    return SearchSorted(text ? text : "", m_nCount);
+}
+
+DWORD CStringTable::SearchSorted(const char* wanted, DWORD count) const
+{
+    DWORD step = PowerOfTwoNotBelow(count);
     LONGLONG position = -1;
     bool forward = true;
     while (step != 0) {
         position += forward ? step : -static_cast<LONGLONG>(step);
-        if (position >= static_cast<LONGLONG>(m_nCount)) {
+        if (position >= static_cast<LONGLONG>(count)) {
             forward = false;
         } else {
             int order = std::strcmp(m_strings[m_sorted[position]], wanted);
@@ -118,27 +150,74 @@ DWORD CStringTable::FindInsertPos(const char* text) const
     return static_cast<DWORD>(forward ? position + 1 : position);
 }
 
+void CStringTable::SettleIndex() const
+{
+    if (m_pending.empty())
+        return;
+    const DWORD waiting = static_cast<DWORD>(m_pending.size());
+    DWORD end = m_nCount - waiting;
+    // Many new texts find their places by one walk down the merged entries
+    // (n + k comparisons); a few, by a binary search each (k log n).
+    DWORD depth = 1;
+    for (DWORD n = end; n > 1; n >>= 1)
+        ++depth;
+    const bool walk = static_cast<ULONGLONG>(waiting) * depth > static_cast<ULONGLONG>(end) + waiting;
+    // From the last new text to the first: the merged entries after its
+    // place move up by the number of new texts still to come before them,
+    // so every entry moves once.
+    DWORD to = m_nCount;
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+        const char* text = m_strings[*it];
+        DWORD position = end;
+        if (walk) {
+            while (position > 0 && std::strcmp(m_strings[m_sorted[position - 1]], text) > 0)
+                --position;
+        } else {
+            position = SearchSorted(text, end);
+        }
+        std::copy_backward(m_sorted.begin() + position, m_sorted.begin() + end, m_sorted.begin() + to);
+        to -= end - position;
+        m_sorted[--to] = *it;
+        end = position;
+    }
+    m_pending.clear();
+    m_pendingMemory.release();
+}
+
 DWORD CStringTable::Add(const char* text)
 {
     const CString stored = PoolText(text);
-    const DWORD position = FindInsertPos(stored);
-    if (position < m_nCount) {
-        const DWORD index = m_sorted[position];
-        if (m_strings[index] == stored) {
-            // A count read at the top of its range stays there: one more use
-            // must not wrap it to 0 and make a string in use idle.
-            if (m_usage[index] != kMaxUsage)
-                ++m_usage[index];
-            return index;
-        }
+    const DWORD merged = m_nCount - static_cast<DWORD>(m_pending.size());
+    const DWORD position = SearchSorted(stored, merged);
+    DWORD index = kDroppedString;
+    auto waiting = m_pending.end();
+    if (position < merged && m_strings[m_sorted[position]] == stored) {
+        index = m_sorted[position];
+    } else if (!m_pending.empty()) {
+        waiting = m_pending.lower_bound(stored.GetString());
+        if (waiting != m_pending.end() && m_strings[*waiting] == stored)
+            index = *waiting;
     }
+    if (index != kDroppedString) {
+        // A count read at the top of its range stays there: one more use
+        // must not wrap it to 0 and make a string in use idle.
+        if (m_usage[index] != kMaxUsage)
+            ++m_usage[index];
+        return index;
+    }
+
     if (m_nCount >= m_nCapacity)
         SetSize(0);
-    const DWORD index = m_nCount;
+    index = m_nCount;
     m_strings[index] = stored;
+    if (m_bPlainOrder && position != merged && (!m_pending.empty() || merged - position > kShortShift)) {
+        m_pending.emplace_hint(waiting, index);
+    } else {
+        // Into the merged entries, which are sorted whatever waits.
+        std::copy_backward(m_sorted.begin() + position, m_sorted.begin() + merged, m_sorted.begin() + merged + 1);
+        m_sorted[position] = index;
+    }
     m_usage[index] = 1;
-    std::copy_backward(m_sorted.begin() + position, m_sorted.begin() + m_nCount, m_sorted.begin() + m_nCount + 1);
-    m_sorted[position] = index;
     ++m_nCount;
     return index;
 }
@@ -152,10 +231,18 @@ void CStringTable::Remove(DWORD index)
 int CStringTable::Find(const char* text) const
 {
     const CString wanted = PoolText(text);
-    const DWORD position = FindInsertPos(wanted);
-    if (position < m_nCount && m_strings[m_sorted[position]] == wanted)
+    const DWORD merged = m_nCount - static_cast<DWORD>(m_pending.size());
+    const DWORD position = SearchSorted(wanted, merged);
+    if (position < merged && m_strings[m_sorted[position]] == wanted)
         return static_cast<int>(m_sorted[position]);
-    return -1;
+    const auto waiting = m_pending.find(wanted.GetString());
+    return waiting != m_pending.end() ? static_cast<int>(*waiting) : -1;
+}
+
+DWORD CStringTable::GetSortedAt(DWORD position) const
+{
+    SettleIndex();
+    return position < m_nCount ? m_sorted[position] : kDroppedString;
 }
 
 const CString& CStringTable::GetAt(DWORD index) const
@@ -167,6 +254,7 @@ std::unique_ptr<DWORD[]> CStringTable::Compact()
 {
     if (m_nCount == 0)
         return nullptr;
+    SettleIndex();
 
     std::unique_ptr<DWORD[]> map(new DWORD[m_nCount]);
     DWORD live = 0;
@@ -205,6 +293,7 @@ int CStringTable::GetFirst(CString& text) const
 
 int CStringTable::GetNext(CString& text, int position) const
 {
+    SettleIndex();
     LONGLONG p = static_cast<LONGLONG>(position) + 1;
     if (p < 0)
         p = 0;
@@ -220,6 +309,7 @@ int CStringTable::GetNext(CString& text, int position) const
 
 int CStringTable::GetLast(CString& text) const
 {
+    SettleIndex();
     if (m_nCount == 0)
         return -1;
     text = m_strings[m_sorted[m_nCount - 1]];
@@ -228,6 +318,7 @@ int CStringTable::GetLast(CString& text) const
 
 int CStringTable::GetPrev(CString& text, int position) const
 {
+    SettleIndex();
     LONGLONG p = static_cast<LONGLONG>(position) - 1;
     if (p >= static_cast<LONGLONG>(m_nCount))
         p = static_cast<LONGLONG>(m_nCount) - 1;
@@ -246,6 +337,7 @@ void CStringTable::SortIndex(Less less)
 {
     CLogFile log(CLogFile::kProgramLog);
     try {
+        SettleIndex();
         std::vector<DWORD> sorted(m_nCount);
         for (DWORD i = 0; i < m_nCount; ++i)
             sorted[i] = i;
@@ -253,6 +345,7 @@ void CStringTable::SortIndex(Less less)
         const bool unchanged = std::equal(sorted.begin(), sorted.end(), m_sorted.begin());
         sorted.resize(m_nCapacity, 0);
         m_sorted.swap(sorted);
+        m_bPlainOrder = IndexIsStrictlyAscending();
         if (m_bValidate)
             log.Write(unchanged ? "No String Index errors in " : "Fixed corrupt String Table Index in ", 0, 1);
     } catch (CMemoryException* e) {
@@ -267,7 +360,7 @@ void CStringTable::SortIndex(Less less)
 
 void CStringTable::RebuildIndex()
 {
-    SortIndex([this](DWORD a, DWORD b) { return std::strcmp(m_strings[a], m_strings[b]) < 0; });
+    SortIndex(TextOrder{this});
 }
 
 void CStringTable::RebuildIndexNumeric()
@@ -300,23 +393,37 @@ DWORD CStringTable::GetArchiveSize() const
     return size;
 }
 
-bool CStringTable::IndexIsSound() const
+bool CStringTable::IndexIsSound(bool& strict) const
 {
+    strict = true;
     std::vector<bool> seen(m_nCount, false);
     for (DWORD p = 0; p < m_nCount; ++p) {
         const DWORD index = m_sorted[p];
         if (index >= m_nCount || seen[index])
             return false;
         seen[index] = true;
-        if (p > 0 && std::strcmp(m_strings[m_sorted[p - 1]], m_strings[index]) > 0)
-            return false;
+        if (p > 0) {
+            const int order = std::strcmp(m_strings[m_sorted[p - 1]], m_strings[index]);
+            if (order > 0)
+                return false;
+            strict = strict && order < 0;
+        }
     }
+    return true;
+}
+
+bool CStringTable::IndexIsStrictlyAscending() const
+{
+    for (DWORD p = 1; p < m_nCount; ++p)
+        if (std::strcmp(m_strings[m_sorted[p - 1]], m_strings[m_sorted[p]]) >= 0)
+            return false;
     return true;
 }
 
 void CStringTable::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        SettleIndex();
         ar << m_bCompact << m_nCount;
         for (DWORD i = 0; i < m_nCount; ++i) {
             ar << m_strings[i];
@@ -377,16 +484,22 @@ void CStringTable::Serialize(CArchive& ar)
     m_usage.swap(usage);
     m_nCount = count;
     m_nCapacity = count;
-    if (!m_bCompact && !IndexIsSound()) {
+    bool strict = false;
+    if (m_bCompact) {
+        strict = IndexIsStrictlyAscending();
+    } else if (!IndexIsSound(strict)) {
         RebuildIndex();
         rebuilt = true;
     }
+    if (!rebuilt)
+        m_bPlainOrder = strict;
     if (m_bValidate && !rebuilt)
         RebuildIndex();
 }
 
 void CStringTable::Dump(CStdioFile& file) const
 {
+    SettleIndex();
     file.WriteString("\nString Table\n");
     file.WriteString("Value,Usage,Index Posn\n");
     CString line;
@@ -399,6 +512,7 @@ void CStringTable::Dump(CStdioFile& file) const
 
 BOOL CStringTable::HasRepeatedTexts() const
 {
+    SettleIndex();
     for (DWORD p = 1; p < m_nCount; ++p)
         if (std::strcmp(m_strings[m_sorted[p - 1]], m_strings[m_sorted[p]]) == 0)
             return 1;

@@ -3,11 +3,21 @@
 // holders refer to it, and a sorted index over the texts makes lookup a
 // binary search. Flat-file tables keep their text cells as indexes into a
 // pool of their own, and the table file stores the pool as one block.
+//
+// A new text takes its slot at once, but in a large pool it joins the sorted
+// index later: new texts wait in a set ordered by text, lookups search both,
+// and every operation that reads positions of the sorted index first merges
+// them in, in one pass. So a run of adds (a table built row by row, a CSV
+// import, the re-interning of a table read in rebuild mode) costs n log n
+// instead of a shift of the index per text, and the index that results is
+// the one that inserting the texts one at a time gives.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <memory_resource>
+#include <set>
 #include <vector>
 
 #include "lib/ArchiveFormat.h"
@@ -57,7 +67,7 @@ public:
 
     // String index at a position of the sorted index (kDroppedString past
     // the end).
-    DWORD GetSortedAt(DWORD position) const { return position < m_nCount ? m_sorted[position] : kDroppedString; }
+    DWORD GetSortedAt(DWORD position) const;
 
     // Drops the idle strings and renumbers the live ones from 0, keeping
     // their relative order. The map has one entry per old slot: the new
@@ -120,11 +130,27 @@ public:
     void SetUsageCounts(const std::vector<DWORD>& usage);
 
 private:
-    // Replaces the sorted index by one sorted with compare; logs the outcome
-    // in validate mode.
+    // Orders slots by their texts in strcmp order, and slots against texts.
+    struct TextOrder {
+        using is_transparent = void;
+        bool operator()(DWORD a, DWORD b) const;
+        bool operator()(DWORD slot, const char* text) const;
+        bool operator()(const char* text, DWORD slot) const;
+        const CStringTable* pool;
+    };
+
+    // The probe walk of FindInsertPos over the first count positions.
+    DWORD SearchSorted(const char* text, DWORD count) const;
+    // Merges the waiting new texts into the sorted index.
+    void SettleIndex() const;
+    // Replaces the sorted index by one sorted with less; logs the outcome in
+    // validate mode.
     template <class Less>
     void SortIndex(Less less);
-    bool IndexIsSound() const;
+    // Every slot listed once, in ascending order; strict tells whether no
+    // two neighbours are equal.
+    bool IndexIsSound(bool& strict) const;
+    bool IndexIsStrictlyAscending() const;
     void Grow(DWORD capacity);
 
     DWORD m_bCompact = 0;
@@ -132,6 +158,20 @@ private:
     DWORD m_nCapacity = 0;
     std::vector<CString> m_strings;  // m_nCapacity entries, m_nCount in use
     std::vector<DWORD> m_usage;
-    std::vector<DWORD> m_sorted;
+    // The first m_nCount - m_pending.size() entries are merged; the rest
+    // wait in m_pending until SettleIndex.
+    mutable std::vector<DWORD> m_sorted;
     DWORD m_bValidate = 0;
+    // Slots of new texts not yet in the sorted index, in text order. Its
+    // nodes come from blocks that are freed together when the set empties,
+    // so that a run of adds leaves no trail of small freed blocks between
+    // the texts (strings made later would fill them in scattered order).
+    mutable std::pmr::monotonic_buffer_resource m_pendingMemory;
+    mutable std::pmr::set<DWORD, TextOrder> m_pending{TextOrder{this}, &m_pendingMemory};
+    // The sorted index is in strictly ascending strcmp order, so that where a
+    // new text goes follows from the texts alone and the merge gives what
+    // inserting one text at a time gives. Otherwise (an index sorted
+    // right-aligned, a damaged block that repeats a text) each new text is
+    // inserted into the index at once, where the probe walk puts it.
+    bool m_bPlainOrder = true;
 };

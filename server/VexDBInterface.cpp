@@ -6,9 +6,9 @@
 #include "lib/ModuleInfo.h"
 #include "mfc/CTime.h"
 #include "odbc/Connection.h"
+#include "server/PackedList.h"
+#include "server/ServerTrace.h"
 #include "win/WideText.h"
-
-#include <cstdarg>
 
 using platform::atl::Failed;
 using platform::atl::Neutral;
@@ -16,7 +16,6 @@ using platform::atl::Neutral;
 namespace {
 
 const char kDatabaseClosed[] = "The database has not been opened yet!";
-const char kNotBuiltYet[] = "not built yet";
 const char kTraceLogPath[] = "C:\\TEMP\\Servora.Log";
 // Read-only (1), never the driver's dialog (4).
 const DWORD kOpenFlags = 5;
@@ -24,16 +23,6 @@ const DWORD kOpenFlags = 5;
 CString AnsiOf(BSTR text)
 {
     return text ? CString(platform::win::AnsiFromWide(std::wstring_view(text, SysStringLen(text))).c_str()) : CString();
-}
-
-// The empty packed list: an array of VARIANTs with no element (a null array
-// when even that cannot be made).
-void MakeEmptyPackedList(VARIANT* list) noexcept
-{
-    VariantInit(list);
-    V_VT(list) = VT_ARRAY | VT_VARIANT;
-    SAFEARRAYBOUND bound{0, 0};
-    V_ARRAY(list) = SafeArrayCreate(VT_VARIANT, 1, &bound);
 }
 
 // A null out pointer of an early-bound client is refused at once. Every
@@ -70,39 +59,32 @@ int CVexDBInterface::DatabaseErrorCallback(LPCTSTR text, UINT, DWORD context)
     return 0;
 }
 
-void CVexDBInterface::TraceWrite(const char* text)
-{
-    CLogFile(CLogFile::kBesideExecutable).Write(text, 1, 1);
-}
-
-void CVexDBInterface::TracePrintf(const char* format, ...)
-{
-    CString text;
-    va_list args;
-    va_start(args, format);
-    text.FormatV(format, args);
-    va_end(args);
-    CLogFile(CLogFile::kBesideExecutable).Write(text, 0, 1);
-}
-
 void CVexDBInterface::OwnTraceWrite(const char* text)
 {
     if (m_pTraceLog)
         m_pTraceLog->Write(text, 1, 1);
 }
 
-void CVexDBInterface::NotBuiltYet(long nInstanceID, const char* closedTrace)
-{
-    if (!IsDatabaseOpen(nInstanceID))
-        DatabaseClosed(closedTrace);
-    else
-        m_strError = kNotBuiltYet;
-}
-
 void CVexDBInterface::DatabaseClosed(const char* traceText)
 {
     TraceWrite(traceText);
     m_strError = kDatabaseClosed;
+}
+
+BOOL CVexDBInterface::BeginDatabaseCall(long nInstanceID, const char* closedTrace, const char* openTrace)
+{
+    if (!IsDatabaseOpen(nInstanceID)) {
+        DatabaseClosed(closedTrace);
+        return 0;
+    }
+    TraceWrite(openTrace);
+    return 1;
+}
+
+void CVexDBInterface::ReturnLines(CGrowArray<CString>& lines, VARIANT* pVal)
+{
+    VariantClear(pVal);
+    PackVariant(lines, pVal);
 }
 
 STDMETHODIMP CVexDBInterface::get_IsOpen(long nInstanceID, long* pVal)
@@ -257,15 +239,28 @@ try {
     return Failed(*this);
 }
 
-// The list and tree methods: the closed-database path is theirs already;
-// on an open database they are not built yet.
+// The asset and location lists.
+
+void CVexDBInterface::AddAssetLines(const CGrowArray<DWORD>& ids, CGrowArray<CString>& lines)
+{
+    for (int i = 0; i < ids.GetSize(); ++i) {
+        const DWORD id = *ids.GetAt(i);
+        lines.Add(FormatNodeLine(Db().GetAssetName(id), kAssetNode, 1, id));
+    }
+}
 
 STDMETHODIMP CVexDBInterface::GetAssetName(long nInstanceID, long dwAssetID, BSTR* pAssetName)
 try {
     REQUIRE_OUT(pAssetName);
     *pAssetName = nullptr;
     TraceWrite("VexamSrv::GetAssetName\n");
-    NotBuiltYet(nInstanceID, "** Error **  GetAssetName called with the database closed\n");
+    if (!IsDatabaseOpen(nInstanceID)) {
+        DatabaseClosed("** Error **  GetAssetName called with the database closed\n");
+        return S_OK;
+    }
+    const CString name = Db().GetAssetName(DWORD(dwAssetID));
+    *pAssetName = name.AllocSysString();
+    TracePrintf("Asset Name %s returned for asset ID %d\n", name.GetString(), int(dwAssetID));
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pAssetName));
@@ -275,10 +270,127 @@ STDMETHODIMP CVexDBInterface::EnumAssets(long nInstanceID, long dwLocID, VARIANT
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    NotBuiltYet(nInstanceID, "** Error **  EnumAssets called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  EnumAssets called with the database closed\n",
+                           "CVexDBInterface::EnumAssets\n"))
+        return S_OK;
+    CGrowArray<DWORD> ids;
+    Db().EnumAssets(DWORD(dwLocID), ids, 1);
+    CGrowArray<CString> lines;
+    for (int i = 0; i < ids.GetSize(); ++i) {
+        const DWORD id = *ids.GetAt(i);
+        const int nodeType = Db().TestAssetStatus(id, 4) ? kAltAssetNode : kAssetNode;
+        lines.Add(FormatNodeLine(Db().GetAssetName(id), nodeType, 1, id));
+    }
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
+}
+
+STDMETHODIMP CVexDBInterface::ExpandLocation(long nInstanceID, long nLocID, long bIncludeAssets, VARIANT* pVal)
+try {
+    REQUIRE_OUT(pVal);
+    MakeEmptyPackedList(pVal);
+    if (!BeginDatabaseCall(nInstanceID,
+                           "** Error **  CVexDBInterface::ExpandLocation called with the database closed\n",
+                           "CVexDBInterface::ExpandLocation\n"))
+        return S_OK;
+    CGrowArray<CString> lines;
+    CGrowArray<DWORD> locations;
+    Db().EnumChildLocations(DWORD(nLocID), locations, 0);
+    for (int i = 0; i < locations.GetSize(); ++i) {
+        const DWORD id = *locations.GetAt(i);
+        lines.Add(FormatNodeLine(Db().GetLocationName(id), kLocationNode, 1, id));
+    }
+    if (bIncludeAssets) {
+        // Every asset of the location's subtree, whatever its status.
+        CGrowArray<DWORD> assets;
+        Db().EnumAssets(DWORD(nLocID), assets, 1);
+        AddAssetLines(assets, lines);
+    }
+    ReturnLines(lines, pVal);
+    return S_OK;
+} catch (...) {
+    return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
+}
+
+namespace {
+
+// The search keys of FindAsset.
+enum FindBy { kByName = 0, kByIpAddress = 1, kByNetworkUser = 2, kByFieldValue = 3 };
+
+// The network user search: the item User Name of the hardware category
+// Network.
+const char kNetworkCategory[] = "Network";
+const char kUserNameKey[] = "User Name";
+
+}  // namespace
+
+void CVexDBInterface::FindAssetsByNetworkUser(const CString& value, CGrowArray<DWORD>& ids)
+{
+    Db().FindAssetsByHardwareValue(CGrowArray<DWORD>(), kNetworkCategory, kUserNameKey, value, ids);
+}
+
+void CVexDBInterface::FindAssetsExact(long nFindBy, const CString& text, CGrowArray<DWORD>& ids)
+{
+    ids.RemoveAll();
+    switch (nFindBy) {
+    case kByName:
+        if (const DWORD id = Db().GetAssetID(text))
+            ids.Add(id);
+        break;
+    case kByIpAddress: {
+        CGrowArray<DWORD> all;
+        Db().EnumAssets(0, all, 1);
+        for (int i = 0; i < all.GetSize(); ++i)
+            if (Db().GetAssetIpAddress(*all.GetAt(i)).Compare(text) == 0)
+                ids.Add(*all.GetAt(i));
+        break;
+    }
+    case kByNetworkUser:
+        FindAssetsByNetworkUser(text, ids);
+        break;
+    case kByFieldValue: {
+        // "field|value", split at the first bar; no bar finds nothing.
+        const int bar = text.Find('|');
+        if (bar >= 0)
+            Db().FindAssetsByFieldValue(CGrowArray<DWORD>(), text.Left(bar), text.Mid(bar + 1), ids);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CVexDBInterface::FindAssetsPartial(long nFindBy, const CString& text, CGrowArray<DWORD>& ids)
+{
+    ids.RemoveAll();
+    switch (nFindBy) {
+    case kByName:
+        Db().FindAssetsByName(text, ids);
+        break;
+    case kByIpAddress: {
+        CGrowArray<DWORD> all;
+        Db().EnumAssets(0, all, 1);
+        for (int i = 0; i < all.GetSize(); ++i)
+            if (Db().GetAssetIpAddress(*all.GetAt(i)).Find(text) >= 0)
+                ids.Add(*all.GetAt(i));
+        break;
+    }
+    case kByNetworkUser: {
+        CStringTable values;
+        Db().QueryHardwareKeyValues(CGrowArray<DWORD>(), kNetworkCategory, kUserNameKey, values);
+        for (DWORD i = 0; i < values.GetCount(); ++i)
+            if (values.GetAt(i).Find(text) >= 0)
+                FindAssetsByNetworkUser(values.GetAt(i), ids);
+        break;
+    }
+    case kByFieldValue:
+        FindAssetsExact(nFindBy, text, ids);
+        break;
+    default:
+        break;
+    }
 }
 
 STDMETHODIMP CVexDBInterface::FindAsset(long nInstanceID, long nFindBy, BSTR strFindString, long bExactMatch,
@@ -286,10 +398,110 @@ STDMETHODIMP CVexDBInterface::FindAsset(long nInstanceID, long nFindBy, BSTR str
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    NotBuiltYet(nInstanceID, "** Error **  FindAsset called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  FindAsset called with the database closed\n",
+                           "CVexDBInterface::FindAsset\n"))
+        return S_OK;
+    const CString text = AnsiOf(strFindString);
+    CGrowArray<DWORD> ids;
+    if (bExactMatch) {
+        TracePrintf("...search for assets like %s [EXACT] by %d RESULT: ", text.GetString(), int(nFindBy));
+        FindAssetsExact(nFindBy, text, ids);
+    } else {
+        TracePrintf("...search for assets like %s [NON-EXACT] by %d RESULT: ", text.GetString(), int(nFindBy));
+        FindAssetsPartial(nFindBy, text, ids);
+    }
+    TracePrintf("%d matches found\n", ids.GetSize());
+    CGrowArray<CString> lines;
+    AddAssetLines(ids, lines);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
+}
+
+STDMETHODIMP CVexDBInterface::GetAssetLocation(long nInstanceID, long nAssetID, BSTR* pLocationName)
+try {
+    REQUIRE_OUT(pLocationName);
+    *pLocationName = nullptr;
+    CString path;
+    if (!IsDatabaseOpen(nInstanceID)) {
+        DatabaseClosed("** Error **  CVexDBInterface::GetAssetLocation called with the database closed\n");
+    } else {
+        TraceWrite("CVexDBInterface::GetAssetLocation\n");
+        const DWORD location = Db().GetAssetLocation(DWORD(nAssetID));
+        path = Db().GetLocationPath(location, '\\');
+    }
+    TracePrintf("Location returned is %s\n", path.GetString());
+    if (!path.IsEmpty())
+        *pLocationName = path.AllocSysString();
+    return S_OK;
+} catch (...) {
+    return Failed(*this, Neutral(pLocationName));
+}
+
+STDMETHODIMP CVexDBInterface::GetCompanyName(long nInstanceID, BSTR* pCompanyName)
+try {
+    REQUIRE_OUT(pCompanyName);
+    *pCompanyName = nullptr;
+    if (!BeginDatabaseCall(nInstanceID,
+                           "** Error **  CVexDBInterface::GetCompanyName called with the database closed\n",
+                           "CVexDBInterface::GetCompanyName\n"))
+        return S_OK;
+    const CString name = Db().GetCompanyName();
+    *pCompanyName = name.AllocSysString();
+    TracePrintf("Company Name is %s\n", name.GetString());
+    return S_OK;
+} catch (...) {
+    return Failed(*this, Neutral(pCompanyName));
+}
+
+STDMETHODIMP CVexDBInterface::GetAssetID(long nInstanceID, BSTR bsAssetName, long* pAssetID)
+try {
+    REQUIRE_OUT(pAssetID);
+    *pAssetID = -1;
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  GetAssetID called with the database closed\n",
+                           "CVexDBInterface::GetAssetID\n"))
+        return S_OK;
+    const CString name = AnsiOf(bsAssetName);
+    *pAssetID = long(Db().GetAssetID(name));
+    TracePrintf("Asset ID for %s is %d\n", name.GetString(), int(*pAssetID));
+    return S_OK;
+} catch (...) {
+    return Failed(*this, Neutral(pAssetID, -1));
+}
+
+STDMETHODIMP CVexDBInterface::EnumAssetFieldNames(long nInstanceID, VARIANT* pVal)
+try {
+    REQUIRE_OUT(pVal);
+    MakeEmptyPackedList(pVal);
+    CStringTable names;
+    if (!IsDatabaseOpen(nInstanceID))
+        DatabaseClosed("** Error **  EnumAssetFieldNames called with the database closed\n");
+    else {
+        TraceWrite("CVexDBInterface::EnumAssetFieldNames\n");
+        // The built-in fields and every attribute label of the database.
+        Db().EnumAssetFieldNames(0, names, 0);
+    }
+    VariantClear(pVal);
+    PackStringTable(names, pVal);
+    return S_OK;
+} catch (...) {
+    return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
+}
+
+// The asset data tree: the branches are in VexDBInterfaceTree.cpp.
+
+void CVexDBInterface::RunTreeBranch(const TreeBranchEntry* table, size_t count, DWORD asset,
+                                    const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines)
+{
+    if (parts.IsEmpty())
+        return;
+    const CString& first = *parts.GetAt(0);
+    for (size_t i = 0; i < count; ++i)
+        if (first.Compare(Db().GetNodeTypeName(table[i].nodeType)) == 0) {
+            (this->*table[i].branch)(asset, parts, hint, lines);
+            return;
+        }
 }
 
 STDMETHODIMP CVexDBInterface::ExpandAsset(long nInstanceID, long dwAssetID, BSTR strExpandThis, long dwHistValue,
@@ -297,7 +509,17 @@ STDMETHODIMP CVexDBInterface::ExpandAsset(long nInstanceID, long dwAssetID, BSTR
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    NotBuiltYet(nInstanceID, "** Error **  ExpandAsset called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  ExpandAsset called with the database closed\n",
+                           "CVexDBInterface::ExpandAsset\n"))
+        return S_OK;
+    const CString path = AnsiOf(strExpandThis);
+    TracePrintf("Requested Expansion of %s\n", path.GetString());
+    CGrowArray<CString> parts, lines;
+    if (SplitTreePath(path, parts) == 0)
+        ExpandAssetTop(DWORD(dwAssetID), parts, DWORD(dwHistValue), lines);
+    else
+        RunTreeBranch(kExpandBranches, kExpandBranchCount, DWORD(dwAssetID), parts, DWORD(dwHistValue), lines);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
@@ -308,59 +530,15 @@ STDMETHODIMP CVexDBInterface::GetValues(long nInstanceID, long dwAssetID, BSTR s
 try {
     REQUIRE_OUT(pVal);
     MakeEmptyPackedList(pVal);
-    NotBuiltYet(nInstanceID, "** Error **  GetValues called with the database closed\n");
-    return S_OK;
-} catch (...) {
-    return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
-}
-
-STDMETHODIMP CVexDBInterface::GetAssetLocation(long nInstanceID, long nAssetID, BSTR* pLocationName)
-try {
-    REQUIRE_OUT(pLocationName);
-    *pLocationName = nullptr;
-    NotBuiltYet(nInstanceID, "** Error **  CVexDBInterface::GetAssetLocation called with the database closed\n");
-    if (!IsDatabaseOpen(nInstanceID))
-        TracePrintf("Location returned is %s\n", "");
-    return S_OK;
-} catch (...) {
-    return Failed(*this, Neutral(pLocationName));
-}
-
-STDMETHODIMP CVexDBInterface::ExpandLocation(long nInstanceID, long nLocID, long bIncludeAssets, VARIANT* pVal)
-try {
-    REQUIRE_OUT(pVal);
-    MakeEmptyPackedList(pVal);
-    NotBuiltYet(nInstanceID, "** Error **  CVexDBInterface::ExpandLocation called with the database closed\n");
-    return S_OK;
-} catch (...) {
-    return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));
-}
-
-STDMETHODIMP CVexDBInterface::GetCompanyName(long nInstanceID, BSTR* pCompanyName)
-try {
-    REQUIRE_OUT(pCompanyName);
-    *pCompanyName = nullptr;
-    NotBuiltYet(nInstanceID, "** Error **  CVexDBInterface::GetCompanyName called with the database closed\n");
-    return S_OK;
-} catch (...) {
-    return Failed(*this, Neutral(pCompanyName));
-}
-
-STDMETHODIMP CVexDBInterface::GetAssetID(long nInstanceID, BSTR bsAssetName, long* pAssetID)
-try {
-    REQUIRE_OUT(pAssetID);
-    *pAssetID = -1;
-    NotBuiltYet(nInstanceID, "** Error **  GetAssetID called with the database closed\n");
-    return S_OK;
-} catch (...) {
-    return Failed(*this, Neutral(pAssetID, -1));
-}
-
-STDMETHODIMP CVexDBInterface::EnumAssetFieldNames(long nInstanceID, VARIANT* pVal)
-try {
-    REQUIRE_OUT(pVal);
-    MakeEmptyPackedList(pVal);
-    NotBuiltYet(nInstanceID, "** Error **  EnumAssetFieldNames called with the database closed\n");
+    if (!BeginDatabaseCall(nInstanceID, "** Error **  GetValues called with the database closed\n",
+                           "CVexDBInterface::GetValues\n"))
+        return S_OK;
+    const CString path = AnsiOf(strField);
+    TracePrintf("Requested Values for %s\n", path.GetString());
+    CGrowArray<CString> parts, lines;
+    SplitTreePath(path, parts);
+    RunTreeBranch(kValuesBranches, kValuesBranchCount, DWORD(dwAssetID), parts, DWORD(dwHintValue), lines);
+    ReturnLines(lines, pVal);
     return S_OK;
 } catch (...) {
     return Failed(*this, Neutral(pVal, &MakeEmptyPackedList));

@@ -13,6 +13,7 @@
 
 #include "assetdb/AuditDB.h"
 #include "atl/Dispatch.h"
+#include "lib/GrowArray.h"
 #include "lib/KnowledgeBase.h"
 #include "lib/LogFile.h"
 #include "mfc/CString.h"
@@ -65,17 +66,78 @@ private:
     // This object as the callback's 32-bit context (the module is 32-bit).
     DWORD CallbackContext() { return DWORD(reinterpret_cast<DWORD_PTR>(this)); }
 
-    // A method of the list and tree family: on a closed database its
-    // closed-database path; on an open one its neutral value stands and the
-    // error text says that the method is not there yet.
-    void NotBuiltYet(long nInstanceID, const char* closedTrace);
     // The closed-database path: the method's trace text, then the error text.
     void DatabaseClosed(const char* traceText);
+    // The start of a method that needs the database: on an open one its
+    // trace text and 1, on a closed one the closed-database path and 0 (the
+    // out values are neutral already).
+    BOOL BeginDatabaseCall(long nInstanceID, const char* closedTrace, const char* openTrace);
+    // Replaces the empty packed list in *pVal by the lines.
+    void ReturnLines(CGrowArray<CString>& lines, VARIANT* pVal);
 
-    // Trace texts: to the module's log whenever it is open (Write adds a line
-    // break after the text, Printf does not), or only while this object traces.
-    static void TraceWrite(const char* text);
-    static void TracePrintf(const char* format, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
+    // Node types of the tree lines (the labels are the database's).
+    enum NodeType {
+        kLocationNode = 2,
+        kAssetNode = 3,
+        kAssetDataNode = 4,
+        kFolderNode = 8,
+        kFileNode = 9,
+        kSoftwareNode = 13,
+        kHardwareNode = 15,
+        kHistoryNode = 21,
+        kCapturedFilesNode = 26,
+        kInternetNode = 31,
+        kInternetHistoryNode = 32,
+        kCookiesNode = 33,
+        kInternetDateNode = 35,
+        kOperatingSystemNode = 38,
+        kAltAssetNode = 39,  // an asset whose status has bit 4 set
+    };
+
+    // The two searches of FindAsset; both empty ids first.
+    void FindAssetsExact(long nFindBy, const CString& text, CGrowArray<DWORD>& ids);
+    void FindAssetsPartial(long nFindBy, const CString& text, CGrowArray<DWORD>& ids);
+    // Appends the assets holding a network user name item of exactly value.
+    void FindAssetsByNetworkUser(const CString& value, CGrowArray<DWORD>& ids);
+    // Appends an asset node line (asset name, node type 3) per ID.
+    void AddAssetLines(const CGrowArray<DWORD>& ids, CGrowArray<CString>& lines);
+
+    // The branches of ExpandAsset and GetValues (VexDBInterfaceTree.cpp):
+    // each appends the lines of the asset's node named by the tree path's
+    // parts, with the node's item data as hint.
+    using TreeBranch = void (CVexDBInterface::*)(DWORD asset, const CGrowArray<CString>& parts, DWORD hint,
+                                                 CGrowArray<CString>& lines);
+    struct TreeBranchEntry {
+        int nodeType;  // the first part is this node type's label
+        TreeBranch branch;
+    };
+    // Runs the first branch of the table whose label equals the first part
+    // exactly; none when no label does.
+    void RunTreeBranch(const TreeBranchEntry* table, size_t count, DWORD asset, const CGrowArray<CString>& parts,
+                       DWORD hint, CGrowArray<CString>& lines);
+
+    void ExpandAssetTop(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void ExpandHardware(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void ExpandInternet(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void ExpandHistory(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void ExpandCapturedFiles(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void ExpandFolders(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+
+    void GetAssetDataValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void GetHardwareValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void GetSoftwareValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void GetOperatingSystemValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint,
+                                  CGrowArray<CString>& lines);
+    void GetInternetValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void GetHistoryValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+    void GetCapturedFileValues(DWORD asset, const CGrowArray<CString>& parts, DWORD hint, CGrowArray<CString>& lines);
+
+    static const TreeBranchEntry kExpandBranches[];
+    static const size_t kExpandBranchCount;
+    static const TreeBranchEntry kValuesBranches[];
+    static const size_t kValuesBranchCount;
+
+    // Trace texts written only while this object traces.
     void OwnTraceWrite(const char* text);
 
     CString m_strError;

@@ -40,13 +40,27 @@ struct Messages {
     }
 };
 
+// The progress the layer reported, one step a line: "code value", with the
+// text for code 1.
+struct Progress {
+    std::vector<std::string> steps;
+    static int Callback(int code, DWORD value, DWORD context)
+    {
+        auto* self = reinterpret_cast<Progress*>(static_cast<uintptr_t>(context));
+        self->steps.push_back(std::to_string(code) + " " +
+                              (code == 1 ? std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(value)))
+                                         : std::to_string(value)));
+        return 1;
+    }
+};
+
 // CAuditDB with the members the tests look at.
 class TestAuditDB : public CAuditDB {
 public:
     using CAuditDB::CAuditDB;
     using CAuditDB::m_bNeedsClean;
-    using CAuditDB::m_strCurrentUser;
     using CAuditDB::m_pKnowledgeBase;
+    using CAuditDB::m_strCurrentUser;
 };
 
 inline bool Contains(const std::string& text, const std::string& part)
@@ -80,6 +94,15 @@ public:
         default:
             return "<type " + std::to_string(v.m_dwType) + ">";
         }
+    }
+    // The asset's history rows as "operation/class key value1>value2", in
+    // order, "; " between them.
+    std::string HistoryOf(DWORD asset)
+    {
+        return Scalar("SELECT coalesce(string_agg((_CODE >> 16) || '/' || (_CODE & 65535) || ' ' ||"
+                      " coalesce(_KEY, '') || ' ' || coalesce(_VALUE1, '') || '>' || coalesce(_VALUE2, ''),"
+                      " '; ' ORDER BY _ID), '') FROM HISTORY WHERE _ASSET = " +
+                      std::to_string(asset));
     }
     CDatabase db;
 };

@@ -6,18 +6,6 @@ using namespace assetdbtest;
 
 namespace {
 
-struct Progress {
-    std::vector<std::string> steps;  // "code value", the text for code 1
-    static int Callback(int code, DWORD value, DWORD context)
-    {
-        auto* self = reinterpret_cast<Progress*>(static_cast<uintptr_t>(context));
-        self->steps.push_back(std::to_string(code) + " " +
-                              (code == 1 ? std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(value)))
-                                         : std::to_string(value)));
-        return 1;
-    }
-};
-
 class Applications : public AssetDatabase {
 protected:
     void SetUp() override
@@ -30,6 +18,7 @@ protected:
         admin.Run("DO $$ BEGIN IF to_regprocedure('usp_addapp_away(citext,citext,citext,integer)') IS NOT NULL THEN "
                   "ALTER FUNCTION usp_AddApp_away(citext, citext, citext, integer) RENAME TO usp_AddApp; END IF; "
                   "END $$");
+        admin.Run("DROP TRIGGER IF EXISTS refuse_app ON APPS");
         AssetDatabase::TearDown();
     }
     // Adds an APPS row behind the layer's back: its _ID.
@@ -129,6 +118,8 @@ TEST_F(Applications, AliasWalksListDirectAliasesFirstAndRefuseLoops)
     messages.list.clear();
     db.SetApplicationAlias(d, c);
     EXPECT_EQ(db.GetApplicationAlias(d), c);
+    db.SetApplicationAlias(d, 999);  // a target without a row is no loop and no error
+    EXPECT_EQ(db.GetApplicationAlias(d), 999u);
     db.SetApplicationAlias(d, 0);
     EXPECT_EQ(db.GetApplicationAlias(d), 0u);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
@@ -312,4 +303,23 @@ TEST_F(Applications, OperatingSystemRebuildWithoutFamilyItemsOnlyRemoves)
     EXPECT_EQ(Rows("APPS", "_APP::text"), "Windows XP;Editor");
     EXPECT_EQ(Rows("APPINST", "_APP::text"), std::to_string(editor));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// A family whose catalogue entry cannot be stored gets no installation (it
+// would name no application); the other assets' entries are made.
+TEST_F(Applications, OperatingSystemRebuildInstallsOnlyStoredEntries)
+{
+    const DWORD os = db.AddHardwareCategoryPath("Operating System");
+    db.AddHardwareItem(1, os, "Family", "Broken");
+    db.AddHardwareItem(2, os, "Family", "Fine");
+    Assets(2);
+    admin.Run("CREATE OR REPLACE FUNCTION refuse_app() RETURNS trigger AS $$ BEGIN "
+              "RAISE EXCEPTION 'entry refused'; END $$ LANGUAGE plpgsql");
+    admin.Run("CREATE TRIGGER refuse_app BEFORE INSERT ON APPS FOR EACH ROW WHEN (NEW._APP = 'Broken') "
+              "EXECUTE FUNCTION refuse_app()");
+    db.ReplaceOperatingSystemRecords();
+    EXPECT_EQ(Rows("APPS", "_APP::text"), "Fine");
+    EXPECT_EQ(Rows("APPINST", "_ASSET || ':' || _APP"), "2:" + admin.Scalar("SELECT _ID FROM APPS"));
+    ASSERT_EQ(messages.list.size(), 1u);
+    EXPECT_TRUE(Contains(messages.list[0].text, "entry refused")) << messages.All();
 }

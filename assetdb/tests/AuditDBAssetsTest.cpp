@@ -1,4 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "lib/IniFile.h"
 #include "testenv/TestFolder.h"
 #include "testenv/VexamDatabase.h"
@@ -9,14 +10,6 @@
 using namespace assetdbtest;
 
 namespace {
-
-std::vector<DWORD> Ids(const CGrowArray<DWORD>& ids)
-{
-    std::vector<DWORD> values;
-    for (int i = 0; i < ids.GetSize(); ++i)
-        values.push_back(*ids.GetAt(i));
-    return values;
-}
 
 class Assets : public AssetDatabase {
 protected:
@@ -34,18 +27,9 @@ protected:
     // An asset row written beside the layer: name, location, status.
     DWORD Row(const std::string& name, DWORD location = 0, DWORD status = 0x10)
     {
-        return DWORD(std::stoul(admin.Scalar("INSERT INTO ASSET (_NAME, _LOCATION, _STATUS) VALUES ('" + name + "', " +
-                                             std::to_string(location) + ", " + std::to_string(status) +
-                                             ") RETURNING _ID")));
-    }
-    // The asset's history rows as "operation/class key value1>value2", in
-    // order, "; " between them.
-    std::string HistoryOf(DWORD asset)
-    {
-        return admin.Scalar("SELECT coalesce(string_agg((_CODE >> 16) || '/' || (_CODE & 65535) || ' ' ||"
-                            " coalesce(_KEY, '') || ' ' || coalesce(_VALUE1, '') || '>' || coalesce(_VALUE2, ''),"
-                            " '; ' ORDER BY _ID), '') FROM HISTORY WHERE _ASSET = " +
-                            std::to_string(asset));
+        return DWORD(
+            std::stoul(admin.Scalar("INSERT INTO ASSET (_NAME, _LOCATION, _STATUS) VALUES ('" + name + "', " +
+                                    std::to_string(location) + ", " + std::to_string(status) + ") RETURNING _ID")));
     }
     // Every update of ASSET fails until the test ends.
     void RefuseUpdates()
@@ -66,13 +50,13 @@ TEST_F(Assets, AddKeepsNamesUniqueAndRecordsTheFirstAudit)
     EXPECT_EQ(db.GetAssetName(id), "PC'1");
     EXPECT_TRUE(db.TestAssetStatus(id, 2));
     EXPECT_FALSE(db.TestAssetStatus(id, 0x75));
-    EXPECT_EQ(HistoryOf(id), "1/3 PC'1 >");
+    EXPECT_EQ(admin.HistoryOf(id), "1/3 PC'1 >");
     EXPECT_EQ(db.AddAsset("pc'1", 5, 1, when), id);  // as the database compares names
-    EXPECT_EQ(HistoryOf(id), "1/3 PC'1 >");
+    EXPECT_EQ(admin.HistoryOf(id), "1/3 PC'1 >");
     EXPECT_EQ(db.GetAssetLocation(id), 0u);
     const DWORD quiet = db.AddAsset("PC2", 5, 0, when);
     EXPECT_EQ(db.GetAssetLocation(quiet), 5u);
-    EXPECT_EQ(HistoryOf(quiet), "");
+    EXPECT_EQ(admin.HistoryOf(quiet), "");
     EXPECT_EQ(db.GetAssetID("PC2"), quiet);
     EXPECT_EQ(db.GetAssetID("PC3"), 0u);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
@@ -125,6 +109,14 @@ TEST_F(Assets, SettersWriteTheRowTheCacheAndTheHistory)
     }
     EXPECT_EQ(db.GetAssetName(id), "PC'2");
     EXPECT_EQ(db.GetAssetID("PC'2"), id);
+    {
+        // A settings file that cannot be written is reported; the rename stands.
+        CIniFile ini((folder / "missing\\agent.ini").c_str(), CIniFile::kNoSave);
+        EXPECT_EQ(db.SetAssetName(id, "PC'2", &ini, 0, when), 1);
+        ASSERT_EQ(messages.list.size(), 1u);
+        EXPECT_TRUE(Contains(messages.list[0].text, "settings file")) << messages.All();
+        messages.list.clear();
+    }
 
     db.SetAssetLocation(id, 0, 1, when);  // where it is: nothing
     db.SetAssetLocation(id, site, 1, when);
@@ -136,8 +128,8 @@ TEST_F(Assets, SettersWriteTheRowTheCacheAndTheHistory)
     db.SetAssetIpAddress(id, "10.0.0.2", 1, when);
     EXPECT_EQ(db.GetAssetMacAddress(id), "00-11");
     EXPECT_EQ(db.GetAssetIpAddress(id), "10.0.0.2");
-    EXPECT_EQ(HistoryOf(id), "4/3 Name PC1>PC'2; 4/2  (None)>Site X; 4/15 Primary MAC Address >00-11; "
-                             "4/15 Primary IP Address 10.0.0.1>10.0.0.2");
+    EXPECT_EQ(admin.HistoryOf(id), "4/3 Name PC1>PC'2; 4/2  (None)>Site X; 4/15 Primary MAC Address >00-11; "
+                                   "4/15 Primary IP Address 10.0.0.1>10.0.0.2");
     db.InvalidateAssetCache();
     EXPECT_EQ(db.GetAssetLocation(id), site);
     EXPECT_EQ(db.GetAssetMacAddress(id), "00-11");
@@ -183,7 +175,7 @@ TEST_F(Assets, AFailedOrEmptyUpdateChangesNeitherCacheNorHistory)
         EXPECT_EQ(s.read(id), s.unchanged) << s.name;
         EXPECT_EQ(messages.list.size(), 1u) << s.name << messages.All();
     }
-    EXPECT_EQ(HistoryOf(id), "");
+    EXPECT_EQ(admin.HistoryOf(id), "");
     admin.Run("DROP TRIGGER refuse_update ON ASSET");
 
     // An asset without a row: nothing is written, the rename says so.
@@ -192,7 +184,7 @@ TEST_F(Assets, AFailedOrEmptyUpdateChangesNeitherCacheNorHistory)
     for (const auto& s : setters)
         s.set(missing);
     EXPECT_EQ(db.SetAssetName(missing, "PC9", nullptr, 1, when), 0);
-    EXPECT_EQ(HistoryOf(missing), "");
+    EXPECT_EQ(admin.HistoryOf(missing), "");
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
@@ -257,15 +249,31 @@ TEST_F(Assets, CountsOfAuditedAssetsBelowALocation)
         int count;
     };
     const Case cases[] = {
-        {0, 0, 0, 7},        {0, 1, 0, 9},        {site, 0, 0, 3},     {site, 1, 0, 4},
-        {site, 0, 1, 1},     // audited assets at the site itself: its children are not read
-        {building, 0, 1, 2}, {empty, 0, 0, 3},
-        {empty, 0, 1, 2},    // stops below once the sum exceeds 1
+        {0, 0, 0, 7},        {0, 1, 0, 9},     {site, 0, 0, 3},
+        {site, 1, 0, 4},     {site, 0, 1, 1},  // audited assets at the site itself: its children are not read
+        {building, 0, 1, 2}, {empty, 0, 0, 3}, {empty, 0, 1, 2},  // stops below once the sum exceeds 1
         {c1, 0, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db.CountAuditedAssets(c.location, c.includeBit4, c.quick), c.count)
             << c.location << " " << c.includeBit4 << c.quick;
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// Two locations that are each other's parent (rows written by another
+// program): the count takes each once and ends.
+TEST_F(Assets, CountsEndOnAParentCycle)
+{
+    const DWORD first = db.AddLocation("First", 0, 0, nullptr);
+    const DWORD second = db.AddLocation("Second", first, 0, nullptr);
+    admin.Run("UPDATE LOCDATA SET _PARENT = " + std::to_string(second) + " WHERE _ID = " + std::to_string(first));
+    Row("a", first, 0x10);
+    Row("b", second, 0x10);
+    EXPECT_EQ(db.CountAuditedAssets(first, 0, 0), 2);
+    EXPECT_EQ(db.CountAuditedAssets(second, 0, 0), 2);
+    EXPECT_EQ(db.CountAuditedAssets(first, 0, 1), 1);
+    admin.Run("UPDATE ASSET SET _STATUS = 0");
+    EXPECT_EQ(db.CountAuditedAssets(first, 0, 1), 0);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 
@@ -287,11 +295,8 @@ TEST_F(Assets, ListsAndTheNameSearch)
         std::vector<DWORD> expected;  // in name order
     };
     const Case cases[] = {
-        {0, 0, {loose, mine}},
-        {0, 1, {loose, mine, pc, server}},
-        {site, 0, {pc}},
-        {site, 1, {pc, server}},
-        {building, 1, {server}},
+        {0, 0, {loose, mine}},   {0, 1, {loose, mine, pc, server}}, {site, 0, {pc}},
+        {site, 1, {pc, server}}, {building, 1, {server}},
     };
     for (const auto& c : cases) {
         CGrowArray<DWORD> list;
@@ -329,14 +334,14 @@ TEST_F(Assets, DeleteCascadesOverEveryDependentTableAndTheEvents)
     EXPECT_EQ(db.GetAssetName(gone), "");
     EXPECT_EQ(db.GetAssetID("PC1"), 0u);
     for (const char* table : tables) {
-        EXPECT_EQ(admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(gone)),
-                  "0")
+        EXPECT_EQ(
+            admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(gone)), "0")
             << table;
-        EXPECT_EQ(admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(kept)),
-                  "1")
+        EXPECT_EQ(
+            admin.Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE _ASSET = " + std::to_string(kept)), "1")
             << table;
     }
-    EXPECT_EQ(HistoryOf(gone), "");
+    EXPECT_EQ(admin.HistoryOf(gone), "");
     EXPECT_EQ(admin.Scalar("SELECT string_agg(_ID::text, ',') FROM EVENTLOG"), std::to_string(keptEvent));
     EXPECT_EQ(db.m_bNeedsClean, 1);
     EXPECT_TRUE(messages.list.empty()) << messages.All();
@@ -351,35 +356,43 @@ TEST_F(Assets, DeleteCascadesOverEveryDependentTableAndTheEvents)
     EXPECT_EQ(messages.list.size(), 1u) << messages.All();
 }
 
-// The columns the cache reads follow the schema version, on databases of
-// each layout: before 5.00 (version 400) no addresses, 5.00 no audit date.
+// The columns the cache reads follow the schema version, on the tables of
+// each layout: 5.10, then 5.00 (no audit date), then (4, 800) (version
+// number 400: no addresses either), one database taken down step by step.
 TEST(AssetLayouts, TheColumnSetFollowsTheSchemaVersion)
 {
     namespace vx = testenv::vexam;
     struct Case {
         int major, minor;
-        const char* insert;
         int version;
         const char* mac;
         bool auditDate;
     };
     const Case cases[] = {
-        {4, 800, "INSERT INTO ASSET (_NAME, _STATUS, _SERIAL) VALUES ('PC1', 16, 'S1')", 400, "", false},
-        {5, 0, "INSERT INTO ASSET (_NAME, _STATUS, _SERIAL, _MACADDR) VALUES ('PC1', 16, 'S1', '00-11')", 500,
-         "00-11", false},
-        {5, 10,
-         "INSERT INTO ASSET (_NAME, _STATUS, _SERIAL, _MACADDR, _AUDDATE) VALUES ('PC1', 16, 'S1', '00-11',"
-         " '2007-03-05 10:15:05')",
-         510, "00-11", true},
+        {5, 10, 510, "00-11", true},
+        {5, 0, 500, "00-11", false},
+        {4, 800, 400, "", false},
     };
+    const std::string name = "asset_layouts";
+    std::vector<std::string> built = vx::LayoutFiles(5, 10);
+    vx::BuildDatabase(name, built);
+    {
+        platform::odbc::Connection connection;
+        connection.Connect(vx::ConnectString(name));
+        platform::odbc::Statement(connection)
+            .ExecDirect("INSERT INTO ASSET (_NAME, _STATUS, _SERIAL, _MACADDR, _AUDDATE)"
+                        " VALUES ('PC1', 16, 'S1', '00-11', '2007-03-05 10:15:05')");
+    }
     for (const auto& c : cases) {
-        const std::string name = "assets_" + std::to_string(c.major) + "_" + std::to_string(c.minor);
-        SCOPED_TRACE(name);
-        vx::BuildDatabase(name, vx::LayoutFiles(c.major, c.minor));
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
         {
+            // The layout files not run yet.
+            const auto files = vx::LayoutFiles(c.major, c.minor);
             platform::odbc::Connection connection;
             connection.Connect(vx::ConnectString(name));
-            platform::odbc::Statement(connection).ExecDirect(c.insert);
+            for (size_t i = built.size(); i < files.size(); ++i)
+                vx::RunFile(connection, files[i]);
+            built = files;
         }
         Messages messages;
         messages.answer = IDNO;  // no conversion of the old layout
@@ -392,6 +405,7 @@ TEST(AssetLayouts, TheColumnSetFollowsTheSchemaVersion)
         const DWORD id = db.GetAssetID("PC1");
         ASSERT_NE(id, 0u);
         EXPECT_EQ(db.GetAssetName(id), "PC1");
+        EXPECT_TRUE(db.TestAssetStatus(id, 0x10));
         EXPECT_EQ(db.GetAssetMacAddress(id), c.mac);
         EXPECT_EQ(db.GetAssetAuditDate(id), c.auditDate ? CTime(2007, 3, 5, 10, 15, 5) : CTime(0));
         EXPECT_TRUE(messages.list.empty()) << messages.All();

@@ -308,15 +308,6 @@ TEST(AuditDBBase, MessagesReportsAndProgress)
     EXPECT_EQ(boxes[0].style, UINT(MB_YESNO));
 }
 
-TEST(AuditDBPending, OperationsNotBuiltYetSayItAndAnswerTheirNeutralValue)
-{
-    FakeFamilies db;
-    db.UpgradeTo47();
-    db.UpgradeTo500();
-    ASSERT_EQ(db.messages.list.size(), 2u);
-    EXPECT_EQ(db.messages.list[0].text, "CAuditDB::UpgradeTo47 is not built yet");
-}
-
 TEST(IdEncoding, KnowledgeBaseAndDatabaseIdsShareOneSpace)
 {
     struct Case {

@@ -1,4 +1,5 @@
 #include "assetdb/tests/AssetDbFixture.h"
+#include "assetdb/tests/ListTexts.h"
 #include "testenv/TestFolder.h"
 
 using namespace assetdbtest;
@@ -27,20 +28,23 @@ protected:
                   std::to_string(location) + ")");
         return DWORD(std::stoul(admin.Scalar(std::string("SELECT _ID FROM ASSET WHERE _NAME = '") + name + "'")));
     }
-    std::string Count(const char* table)
-    {
-        return admin.Scalar(std::string("SELECT count(*) FROM ") + table);
-    }
-    std::vector<DWORD> Ids(const CGrowArray<DWORD>& ids)
-    {
-        std::vector<DWORD> values;
-        for (int i = 0; i < ids.GetSize(); ++i)
-            values.push_back(*ids.GetAt(i));
-        return values;
-    }
+    std::string Count(const char* table) { return admin.Scalar(std::string("SELECT count(*) FROM ") + table); }
 
     DWORD site = 0, building = 0, room = 0;
     DWORD siteX = 0, buildingA = 0, room1 = 0;
+};
+
+// The locations whose containment was asked, step by step.
+class WithinSteps : public TestAuditDB {
+public:
+    using TestAuditDB::TestAuditDB;
+    BOOL IsLocationWithin(DWORD location, DWORD ancestor) override
+    {
+        steps.push_back(location);
+        return location == answered ? 1 : TestAuditDB::IsLocationWithin(location, ancestor);
+    }
+    std::vector<DWORD> steps;
+    DWORD answered = 0;  // a location the override says is within anything
 };
 
 }  // namespace
@@ -167,8 +171,7 @@ TEST_F(Locations, IpAddressTakesTheLongestPrefixWithoutCase)
         DWORD expected;
     };
     const Case cases[] = {
-        {"10.1.2.3", b}, {"10.9.0.1", a}, {"192.168.7.7", b}, {"FE80::1", f},
-        {"172.16.0.1", 0}, {"1", 0},       {"", 0},
+        {"10.1.2.3", b}, {"10.9.0.1", a}, {"192.168.7.7", b}, {"FE80::1", f}, {"172.16.0.1", 0}, {"1", 0}, {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db.FindLocationByIpAddress(c.address), c.expected) << c.address;
@@ -192,7 +195,8 @@ TEST_F(Locations, DeleteMovesTheSubtreesAssetsToTheParent)
         EXPECT_EQ(db.GetAssetLocation(asset), 0u) << asset;
     EXPECT_EQ(db.GetAssetLocation(pc4), other);
     EXPECT_EQ(Count("LOCDATA"), "1");
-    EXPECT_EQ(Count(("HISTORY WHERE _ASSET IN (" + std::to_string(pc1) + "," + std::to_string(pc3) + ")").c_str()), "0");
+    EXPECT_EQ(Count(("HISTORY WHERE _ASSET IN (" + std::to_string(pc1) + "," + std::to_string(pc3) + ")").c_str()),
+              "0");
 
     // Below a location other than the company, its parent takes the assets.
     const DWORD floor = db.AddLocation("Floor", other, building, nullptr);
@@ -226,7 +230,7 @@ TEST_F(Locations, WithinAndTheParentCycle)
     };
     const DWORD siteY = db.AddLocation("Site Y", 0, site, nullptr);
     const Case cases[] = {
-        {room1, 0, 1},     {room1, siteX, 1},    {room1, buildingA, 1}, {room1, room1, 1},
+        {room1, 0, 1},         {room1, siteX, 1}, {room1, buildingA, 1}, {room1, room1, 1},
         {siteX, buildingA, 0}, {siteX, siteY, 0}, {room1, siteY, 0},     {0, 0, 1},
     };
     for (const auto& c : cases)
@@ -245,6 +249,46 @@ TEST_F(Locations, WithinAndTheParentCycle)
     db.DeleteLocation(buildingA);
     EXPECT_EQ(Count("LOCDATA"), "1");  // Site Y
     EXPECT_NE(db.GetAssetLocation(pc1), room1);
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// The company (location 0) and "no level" (0) name no row: deleting them
+// deletes nothing, not the whole tree nor every location without a level.
+TEST_F(Locations, TheCompanyAndNoLevelAreNeverDeleted)
+{
+    const DWORD loose = db.AddLocation("Loose", 0, 0, nullptr);
+    const DWORD pc1 = AddAssetAt("PC1", room1);
+    const std::string before = Count("LOCDATA");
+    db.DeleteLocation(0);
+    db.DeleteLocationType(0);
+    EXPECT_EQ(Count("LOCDATA"), before);
+    EXPECT_EQ(db.GetLocationParent(loose), 0u);
+    EXPECT_EQ(db.GetAssetLocation(pc1), room1);
+    EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// Each step up from a location asks the question again through the
+// operation itself, so that a derived class answers for every step.
+using LocationSteps = AssetDatabaseOf<WithinSteps>;
+TEST_F(LocationSteps, ContainmentIsAskedAgainForEveryParent)
+{
+    admin.Run("DELETE FROM LOCDATA");
+    const DWORD site = db.AddLocation("Site", 0, 0, nullptr);
+    const DWORD building = db.AddLocation("Building", site, 0, nullptr);
+    const DWORD room = db.AddLocation("Room", building, 0, nullptr);
+    const DWORD other = db.AddLocation("Other", 0, 0, nullptr);
+    EXPECT_FALSE(db.IsLocationWithin(room, other));
+    EXPECT_EQ(db.steps, (std::vector<DWORD>{room, building, site}));
+    db.steps.clear();
+    db.answered = building;
+    EXPECT_TRUE(db.IsLocationWithin(room, other));
+    EXPECT_EQ(db.steps, (std::vector<DWORD>{room, building}));
+    // A parent cycle still ends.
+    admin.Run("UPDATE LOCDATA SET _PARENT = " + std::to_string(room) + " WHERE _ID = " + std::to_string(site));
+    db.answered = 0;
+    db.steps.clear();
+    EXPECT_FALSE(db.IsLocationWithin(room, other));
+    EXPECT_EQ(db.steps, (std::vector<DWORD>{room, building, site, room}));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
 }
 

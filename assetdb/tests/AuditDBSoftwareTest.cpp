@@ -48,6 +48,11 @@ protected:
         AssetDatabase::SetUp();
         admin.Run("TRUNCATE ASSET, SWFOLDER, SWFILE, SWLINK, APPS, APPINST RESTART IDENTITY");
     }
+    void TearDown() override
+    {
+        admin.Run("DROP TRIGGER IF EXISTS refuse_file ON SWFILE");
+        AssetDatabase::TearDown();
+    }
     DWORD NewAsset(const char* name)
     {
         admin.Run(std::string("INSERT INTO ASSET (_NAME) VALUES ('") + name + "')");
@@ -130,6 +135,13 @@ TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
     EXPECT_EQ(Count("SWFOLDER"), 3);
     EXPECT_EQ(Count("SWFILE"), 3);
     EXPECT_EQ(Count("SWLINK WHERE _ASSET = " + std::to_string(other)), 6);
+
+    // A file found without an application takes the one recognised now, and
+    // the file record cache does not answer what it held before.
+    EXPECT_EQ(db.GetFileApplication(b), 0u);
+    const CGrowArray<DWORD> recognised = Ids({0, 5});
+    ASSERT_TRUE(db.UploadFiles(dump, "PC02", recognised, folder->Path().c_str())) << messages.All();
+    EXPECT_EQ(db.GetFileApplication(b), 5u);
 }
 
 TEST_F(Software, UploadThatCannotWriteOrLoadFailsAndLoadsNothingStale)
@@ -306,6 +318,14 @@ TEST_F(Software, FolderTreeResolved)
     admin.Run("UPDATE SWFOLDER SET _PARENT = 3 WHERE _ID = 1");
     EXPECT_FALSE(db.IsFolderTreeResolved(1, pc, 1));
     EXPECT_TRUE(messages.list.empty()) << messages.All();
+
+    // Links that cannot be read do not make a tree resolved: the first error
+    // is reported and ends the test.
+    admin.Run("ALTER TABLE SWLINK RENAME TO SWLINK_AWAY");
+    const BOOL unread = db.IsFolderTreeResolved(4, pc, 0);
+    admin.Run("ALTER TABLE SWLINK_AWAY RENAME TO SWLINK");
+    EXPECT_FALSE(unread);
+    EXPECT_EQ(messages.list.size(), 1u) << messages.All();
 }
 
 TEST_F(Software, FileApplicationLinksAndUnlinksInstallations)
@@ -342,4 +362,33 @@ TEST_F(Software, FileApplicationLinksAndUnlinksInstallations)
     EXPECT_EQ(db.GetFileApplication(2), 0u);
     EXPECT_EQ(files(pc1), "2/2");
     EXPECT_TRUE(messages.list.empty()) << messages.All();
+}
+
+// A file whose application the server refuses to change is linked to no
+// installation, nor unlinked from one: the answer says so and the
+// installations stay as they were.
+TEST_F(Software, RefusedFileApplicationLeavesTheInstallations)
+{
+    admin.Run("INSERT INTO SWFILE (_NAME,_APPID) VALUES ('a.exe',0),('b.dll',7)");
+    const DWORD pc1 = NewAsset("PC1"), pc2 = NewAsset("PC2");
+    for (DWORD asset : {pc1, pc2}) {
+        db.AddFileLink(asset, 1, 1);
+        db.AddFileLink(asset, 1, 2);
+    }
+    admin.Run("INSERT INTO APPINST (_ASSET,_APP,_FLAGS,_FILES) VALUES (" + std::to_string(pc1) + ",7,2,1),(" +
+              std::to_string(pc2) + ",7,2,3)");
+    admin.Run("CREATE OR REPLACE FUNCTION refuse_file() RETURNS trigger AS $$ BEGIN "
+              "RAISE EXCEPTION 'file refused'; END $$ LANGUAGE plpgsql");
+    admin.Run(
+        "CREATE TRIGGER refuse_file BEFORE UPDATE OF _APPID ON SWFILE FOR EACH ROW EXECUTE FUNCTION refuse_file()");
+
+    EXPECT_FALSE(db.SetFileApplication(1, 9));
+    EXPECT_EQ(Count("APPINST WHERE _APP = 9"), 0);
+    EXPECT_FALSE(db.ClearFileApplication(2));
+    EXPECT_EQ(db.GetFileApplication(2), 7u);
+    EXPECT_EQ(admin.Scalar("SELECT string_agg(_ASSET || ':' || _FILES, ';' ORDER BY _ASSET) FROM APPINST"),
+              std::to_string(pc1) + ":1;" + std::to_string(pc2) + ":3");
+    ASSERT_EQ(messages.list.size(), 2u);
+    for (const auto& m : messages.list)
+        EXPECT_TRUE(Contains(m.text, "file refused")) << messages.All();
 }

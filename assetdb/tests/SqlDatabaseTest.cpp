@@ -200,6 +200,10 @@ TEST_F(SqlDatabase, ProcedureCallsRaiseOnErrorsAndOnANonZeroReturnValue)
               "BEGIN ret := a; END $$ LANGUAGE plpgsql");
     admin.Run("CREATE OR REPLACE FUNCTION test_refuse(OUT ret integer) AS $$ "
               "BEGIN RAISE EXCEPTION 'refused by the procedure'; END $$ LANGUAGE plpgsql");
+    // A procedure that says something and answers 1: the call ran with
+    // messages, and the exception carries that outcome and the message.
+    admin.Run("CREATE OR REPLACE FUNCTION test_warn(OUT ret integer) AS $$ "
+              "BEGIN RAISE NOTICE 'nothing to clean'; ret := 1; END $$ LANGUAGE plpgsql");
     db.CallProc("usp_Clean", "");
     db.CallProc("test_answer", "0");
     struct Case {
@@ -209,6 +213,7 @@ TEST_F(SqlDatabase, ProcedureCallsRaiseOnErrorsAndOnANonZeroReturnValue)
     };
     const Case cases[] = {
         {[&] { db.CallProc("test_answer", "1"); }, SQL_SUCCESS, ""},
+        {[&] { db.CallProc("test_warn", ""); }, SQL_SUCCESS_WITH_INFO, "nothing to clean"},
         {[&] { db.CallProc("test_refuse", ""); }, SQL_ERROR, "refused by the procedure"},
         {[&] { db.CallProc("no_such_procedure", "1,'a'"); }, SQL_ERROR, "does not exist"},
     };

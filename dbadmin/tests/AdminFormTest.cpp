@@ -214,7 +214,11 @@ TEST_F(AdminFormTest, ImportOfALocalPathAsksFirst)
     EXPECT_EQ(view.browserTitle, "Choose folder to import from");
     EXPECT_EQ(view.browserStart, "\\\\srv\\old");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text.rfind("The path you have chosen is not in UNC format.", 0), 0u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "The path you have chosen is not in UNC format. If you are running this application remotely then this "
+              "path may not be recognised by the Server Machine.\n\nTo specify the path in UNC format choose No then "
+              "re-select a path under the network branch of the selection tree.\n\nAlternatively click Yes to "
+              "accept the entered path.");
     EXPECT_EQ(boxes.shown[0].style, UINT(MB_YESNO | MB_ICONEXCLAMATION));
     settings.SetSection("Import");
     EXPECT_STREQ(settings.GetString("Path", "?"), "\\\\srv\\old");
@@ -299,6 +303,41 @@ TEST_F(AdminFormTest, AnImportThatCannotLoadLeavesTheDatabaseAsItWas)
         EXPECT_NE(rows.back()[0].find(c.message), std::string::npos) << rows.back()[0];
         EXPECT_EQ(Sql("vexam").Scalar("select string_agg(_NAME, ',') from ASSET"), "KEPT") << c.path;
     }
+}
+
+TEST_F(AdminFormTest, ActionsOnAConnectionThatIsGoneEndInABox)
+{
+    // The connection is on upg when upg is dropped; a use of a database that
+    // does not exist then cannot go back to it, and the connection is gone.
+    MakeDatabase(500);
+    boxes.yesByDefault = true;
+    view.browseTo = "\\\\srv\\share";
+    folder.WriteFile("IMPORT.VXB", "ExecSP,upg,pg_sleep,0\n");
+    form.OnImport();
+    admintest::DropDatabase("upg");
+    folder.WriteFile("IMPORT.VXB", "ExecSP,nosuch,pg_sleep,0\n");
+    form.OnImport();
+
+    const std::string failed = "Error processing " + (folder / "IMPORT.VXB") + "\n\nSQL Error code -1 on Line 1";
+    boxes.shown.clear();
+    form.OnImport();
+    EXPECT_EQ(boxes.Texts().back(), failed);
+    const auto rows = view.output.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "Connection not open");
+    EXPECT_EQ(rows[0][1], "08003");
+    boxes.shown.clear();
+    form.OnUpgrade();
+    EXPECT_EQ(boxes.Texts().back(), "Error installing CheckAccess stored procedure");
+    EXPECT_FALSE(view.busy);
+
+    // Connecting anew mends it.
+    form.OnConnect();
+    form.OnConnect();
+    folder.WriteFile("IMPORT.VXB", "ExecSP,master,pg_sleep,0\n");
+    boxes.shown.clear();
+    form.OnImport();
+    EXPECT_EQ(boxes.Texts().back(), "Successfully processed " + (folder / "IMPORT.VXB"));
 }
 
 TEST(AdminTrace, CommandLinesThatTurnTracingOn)

@@ -5,6 +5,7 @@
 #include "dbadmin/tests/AdminFixture.h"
 #include "lib/LogFile.h"
 #include "odbc/Statement.h"
+#include "testenv/DrainFault.h"
 
 using admintest::Boxes;
 using admintest::Sql;
@@ -148,6 +149,28 @@ TEST_F(ScriptRunnerTest, EveryResultOfABatchIsReportedAndAFailureStopsTheRun)
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"Error processing " + Script() + "\n\nSQL Error code -1 on Line 2"});
     EXPECT_EQ(Logged("SQL MSG : NOTICE: third").size(), 1u);
+}
+
+TEST_F(ScriptRunnerTest, ResultsAfterAFailedOneAreStillDrainedAndReported)
+{
+    // A server that goes on with a batch after an error (as SQL Server's
+    // does) sends the later statements' messages with the results after it.
+    folder.WriteFile("goes_on.sql", "SELECT 1 AS goes_on;\n"
+                                    "DO $$BEGIN RAISE NOTICE 'second'; END$$;\n"
+                                    "SELECT 3;\n"
+                                    "DO $$BEGIN RAISE NOTICE 'fourth'; END$$;\n"
+                                    "SELECT 5;\n");
+    testenv::FailNextDrain("goes_on", "refused after the first result");
+    EXPECT_FALSE(Run("ExecFile,master,goes_on.sql\nExecSP,master,usp_say,never\n"));
+    EXPECT_TRUE(testenv::DrainFaultFired());
+    std::vector<std::string> messages;
+    for (const auto& row : output.Rows())
+        messages.push_back(row[0]);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"NOTICE: second", "refused after the first result", "NOTICE: fourth"}));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Error processing " + Script() + "\n\nSQL Error code -1 on Line 1"});
+    EXPECT_TRUE(Said().empty());
 }
 
 TEST_F(ScriptRunnerTest, AMissingSqlFileLeavesTheInstalledProcedure)

@@ -498,6 +498,39 @@ TEST(DbTableTest, RebuildingReadReinternsStringsAndSortsRows)
     EXPECT_EQ(table.GetHighestID(), 3u);
 }
 
+// Rows whose texts come in scrambled order, some repeated: a table whose
+// pool merged each text into its sorted index as it came (a positional read
+// after each add) and one whose pool let them wait hold the same block, also
+// after deleted rows are packed away; and a rebuilding read, which
+// re-interns every text of the file in one run, gives the block it read.
+TEST(DbTableTest, TablesBuiltFromARunOfAddsMatchOneTextAtATime)
+{
+    // Packing (with deleted rows) comes before anything else reads the
+    // pool's index, even a copy of the table.
+    auto blockOf = [](bool oneAtATime, bool pack) {
+        CDbTable table = MakeFiles();
+        for (DWORD i = 0; i < 3000; ++i) {
+            AddFile(table, ("file" + std::to_string((i * 7919) % 3000 / 2) + ".dll").c_str(), i);
+            if (oneAtATime)
+                table.GetStrings().GetSortedAt(0);
+        }
+        if (pack) {
+            for (DWORD row = 2; row < 3000; row += 3)
+                table.DeleteRow(static_cast<int>(row));
+            table.Pack();
+        }
+        return StoreBytes(table);
+    };
+    const std::string written = blockOf(true, false);
+    EXPECT_TRUE(blockOf(false, false) == written);
+    EXPECT_TRUE(blockOf(false, true) == blockOf(true, true));
+
+    CDbTable rebuilt;
+    rebuilt.SetRebuild();
+    LoadBytes(rebuilt, written);
+    EXPECT_TRUE(StoreBytes(rebuilt) == written);
+}
+
 TEST(DbTableTest, CollectColumnStringsCountsLiveRowsPerText)
 {
     CDbTable table = MakeFiles();

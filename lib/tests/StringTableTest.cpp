@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,6 +196,177 @@ TEST(StringTableTest, IndexStaysSortedOverManyInsertions)
                                           [&](const std::string& t) { return std::strcmp(t.c_str(), absent) < 0; });
         EXPECT_EQ(position, static_cast<DWORD>(before)) << absent;
     }
+}
+
+// Texts for runs of adds: words, numbers, repeats, empty and over-long
+// texts, in an order that puts each new one anywhere in the sorted index.
+std::vector<std::string> MixedTexts(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned pick = random() % 100;
+        if (pick < 3)
+            texts.emplace_back("");
+        else if (pick < 4)
+            texts.push_back(std::string(4096 + random() % 3, static_cast<char>('a' + random() % 3)));
+        else if (pick < 30)
+            texts.push_back(std::to_string(random() % 2000));
+        else if (pick < 40 && !texts.empty())
+            texts.push_back(texts[random() % texts.size()]);
+        else
+            texts.push_back((random() % 2 ? "Name " : "name ") + std::to_string(random() % 3000));
+    }
+    return texts;
+}
+
+// What a run of adds leaves in a pool, down to the bytes of both forms.
+struct PoolState {
+    std::vector<DWORD> indexes;  // as Add answered them
+    std::vector<int> found;      // what Find answered along the way
+    std::vector<DWORD> sorted, usage;
+    std::string full, compact;
+};
+
+// Adds the texts, releasing every fifth at once. One at a time, a
+// positional read after each add puts the text into the sorted index before
+// the next one comes; otherwise the whole run is added first. Along the
+// way, Find looks up texts added earlier in the run.
+void AddRun(CStringTable& pool, const std::vector<std::string>& texts, bool oneAtATime, PoolState& state)
+{
+    for (size_t i = 0; i < texts.size(); ++i) {
+        state.indexes.push_back(pool.Add(texts[i].c_str()));
+        if (i % 5 == 0)
+            pool.Remove(state.indexes.back());
+        if (oneAtATime)
+            pool.GetSortedAt(0);
+        if (i % 61 == 0)
+            state.found.push_back(pool.Find(texts[i / 2].c_str()));
+    }
+}
+
+// AddRun, then the pool's final state.
+PoolState Replay(CStringTable& pool, const std::vector<std::string>& texts, bool oneAtATime)
+{
+    PoolState state;
+    AddRun(pool, texts, oneAtATime, state);
+    for (DWORD p = 0; p < pool.GetCount(); ++p) {
+        state.sorted.push_back(pool.GetSortedAt(p));
+        state.usage.push_back(pool.GetUsage(p));
+    }
+    const BOOL compact = pool.IsCompact();
+    pool.SetCompact(0);
+    state.full = StoreBytes(pool);
+    pool.SetCompact(1);
+    state.compact = StoreBytes(pool);
+    pool.SetCompact(compact);
+    return state;
+}
+
+// A long run of adds, merged into the sorted index in one go, gives the
+// pool that adding each text into the index as it comes gives: the same
+// indexes, sorted index, usage counts and bytes, from every kind of start.
+TEST(StringTableTest, ARunOfAddsGivesThePoolOfOneAddAtATime)
+{
+    const std::vector<std::string> start = MixedTexts(400, 3);
+    PoolState ignored;
+    // A damaged block whose texts come twice each, its index sorted.
+    auto repeating = [](DWORD compact) {
+        std::vector<std::string> texts;
+        std::vector<DWORD> sorted;
+        for (DWORD i = 0; i < 600; ++i) {
+            texts.push_back("name " + std::to_string((i * 37) % 300));
+            sorted.push_back(i);
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [&](DWORD a, DWORD b) { return texts[a] < texts[b]; });
+        if (!compact)
+            return FullBlock(texts, sorted, std::vector<DWORD>(600, 1));
+        BlockWriter block;
+        block.Dword(1).Dword(600);
+        for (const std::string& text : texts)
+            block.Text(text);
+        return block.Bytes();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CStringTable&, bool oneAtATime)> make;
+    };
+    const Case cases[] = {
+        {"empty", [](CStringTable&, bool) {}},
+        {"added earlier", [&](CStringTable& pool, bool oneAtATime) { AddRun(pool, start, oneAtATime, ignored); }},
+        {"read from a full-form block",
+         [&](CStringTable& pool, bool oneAtATime) {
+             CStringTable written;
+             AddRun(written, start, oneAtATime, ignored);
+             LoadBytes(pool, StoreBytes(written));
+         }},
+        {"compacted",
+         [&](CStringTable& pool, bool oneAtATime) {
+             AddRun(pool, start, oneAtATime, ignored);
+             pool.Compact();
+         }},
+        {"texts that sort after every new one",
+         [](CStringTable& pool, bool) {
+             for (int i = 0; i < 1500; ++i)
+                 pool.Add(("~" + std::to_string((i * 7919) % 1500)).c_str());
+         }},
+        {"sorted right-aligned",
+         [](CStringTable& pool, bool) {
+             for (int i = 0; i < 400; ++i)
+                 pool.Add(std::to_string((i * 7919) % 1000).c_str());
+             pool.RebuildIndexNumeric();
+         }},
+        {"a compact block that repeats texts", [&](CStringTable& pool, bool) { LoadBytes(pool, repeating(1)); }},
+        {"a full-form block that repeats texts", [&](CStringTable& pool, bool) { LoadBytes(pool, repeating(0)); }},
+    };
+    const std::vector<std::string> texts = MixedTexts(3000, 11);
+    for (const auto& c : cases) {
+        CStringTable single, bulk;
+        c.make(single, true);
+        c.make(bulk, false);
+        const PoolState one = Replay(single, texts, true);
+        const PoolState run = Replay(bulk, texts, false);
+        EXPECT_EQ(run.indexes, one.indexes) << c.what;
+        EXPECT_EQ(run.found, one.found) << c.what;
+        EXPECT_EQ(run.sorted, one.sorted) << c.what;
+        EXPECT_EQ(run.usage, one.usage) << c.what;
+        EXPECT_TRUE(run.full == one.full) << c.what;
+        EXPECT_TRUE(run.compact == one.compact) << c.what;
+    }
+
+    // Against the texts themselves: new texts are numbered as they first
+    // come, Find sees every text added before it, the index lists them in
+    // strcmp order, and walks that come first after the run visit those in
+    // use.
+    CStringTable pool, forward, backward;
+    const PoolState run = Replay(pool, texts, false);
+    for (size_t i = 0; i < texts.size(); i += 61)
+        EXPECT_EQ(run.found[i / 61], static_cast<int>(run.indexes[i / 2])) << i;
+    std::vector<std::string> distinct;
+    std::map<std::string, DWORD> uses;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string text = texts[i].substr(0, kMaxPoolText);
+        auto at = std::find(distinct.begin(), distinct.end(), text);
+        EXPECT_EQ(run.indexes[i], static_cast<DWORD>(at - distinct.begin())) << i;
+        if (at == distinct.end())
+            distinct.push_back(text);
+        if (++uses[text] > 0 && i % 5 == 0)
+            --uses[text];
+    }
+    std::vector<std::string> expected = distinct;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+    EXPECT_EQ(SortedTexts(pool), expected);
+
+    std::vector<std::string> live;
+    for (const auto& text : expected)
+        if (uses[text] > 0)
+            live.push_back(text);
+    AddRun(forward, texts, false, ignored);
+    EXPECT_EQ(WalkForward(forward), live);
+    AddRun(backward, texts, false, ignored);
+    std::reverse(live.begin(), live.end());
+    EXPECT_EQ(WalkBackward(backward), live);
 }
 
 // The full form against bytes laid out here by hand, so that a fault the

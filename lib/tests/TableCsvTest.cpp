@@ -231,6 +231,47 @@ TEST(TableCsvTest, ImportAddsOrUpdatesRowsByIdAndReportsBadLines)
     EXPECT_EQ(table.ImportCsv((folder / "missing.csv").c_str(), 1, 1), 0);
 }
 
+// A large import whose texts come in scrambled order, its later lines
+// updating rows of earlier ones: the table is the one that the same adds and
+// releases give when each text enters the pool's sorted index as it comes.
+TEST(TableCsvTest, ALargeImportGivesTheTableOfOneTextAtATime)
+{
+    struct Line {
+        DWORD id;
+        std::string name;
+        DWORD size;
+    };
+    std::vector<Line> lines;
+    for (DWORD id = 1; id <= 2500; ++id)
+        lines.push_back({id, "name " + std::to_string((id * 7919) % 1900), id});
+    for (DWORD id = 1; id <= 2500; id += 5)
+        lines.push_back({id, "renamed " + std::to_string((id * 31) % 400), id + 1});
+    std::string file = "_ID,NAME,SIZE\r\n";
+    for (const Line& line : lines)
+        file += std::to_string(line.id) + "," + line.name + "," + std::to_string(line.size) + "\r\n";
+    testenv::TestFolder folder;
+    const std::string path = folder.WriteFile("large.csv", file);
+
+    CDbTable imported = MakeTable({});
+    EXPECT_EQ(imported.ImportCsv(path.c_str(), 1, 1), 1);
+
+    CDbTable expected = MakeTable({});
+    CStringTable& pool = expected.GetStrings();
+    for (const Line& line : lines) {
+        int row = expected.FindRowByID(line.id);
+        if (row < 0)
+            row = expected.AddRow();
+        else
+            pool.Remove(expected.GetCell(row, 1));
+        expected.SetCell(row, 1, pool.Add(line.name.c_str()));
+        expected.SetCell(row, 2, line.size);
+        pool.GetSortedAt(0);
+    }
+    ASSERT_EQ(imported.GetRowCount(), 2500u);
+    EXPECT_EQ(imported.GetCellString(5, 1), ("renamed " + std::to_string((6 * 31) % 400)).c_str());
+    EXPECT_TRUE(StoreBytes(imported) == StoreBytes(expected));
+}
+
 TEST(TableCsvTest, ImportWithoutIdsAppendsEachLine)
 {
     testenv::TestFolder folder;

@@ -34,9 +34,9 @@ public:
     // commit). Transactions do not nest: BeginTrans answers the level, 1,
     // and a second BeginTrans, or a CommitTrans or RollbackTrans without
     // one, throws ado::Error kIllegalOperation. A connection closed or
-    // dropped with its transaction open rolls it back. After a CommitTrans
-    // or RollbackTrans that failed the transaction has ended all the same
-    // (its outcome is then the data source's). Each throws ado::Error.
+    // dropped with its transaction open rolls it back, as does a CommitTrans
+    // that fails; after a failed CommitTrans or RollbackTrans the transaction
+    // has ended all the same. Each throws ado::Error.
     virtual long BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;

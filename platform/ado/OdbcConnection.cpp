@@ -4,7 +4,6 @@
 #include "odbc/Statement.h"
 
 #include <cstdlib>
-#include <optional>
 
 namespace platform::ado {
 namespace {
@@ -73,32 +72,20 @@ public:
         sqlite_ = target.sqlite;
     }
 
-    ~OdbcConnection() override { Close(); }
-
     bool IsOpen() const override { return connection_ != nullptr; }
 
-    void Close() override
-    {
-        if (connection_ && inTransaction_) {
-            try {
-                RollbackTrans();
-            } catch (const Error&) {
-                // The link may be gone; the data source undoes the rest.
-            }
-        }
-        connection_.reset();
-        inTransaction_ = false;
-    }
+    // Disconnecting rolls back a transaction still open.
+    void Close() override { connection_.reset(); }
 
     long BeginTrans() override
     {
-        Require(!inTransaction_, "BeginTrans: a transaction is open already; transactions do not nest.");
+        Require(connection_ && !connection_->InTransaction(),
+                "BeginTrans: a transaction is open already; transactions do not nest.");
         try {
-            connection_->SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
+            connection_->BeginTransaction();
         } catch (const odbc::Error& e) {
             throw FromOdbc(e);
         }
-        inTransaction_ = true;
         return 1;
     }
 
@@ -147,31 +134,24 @@ private:
             throw Error(Error::kIllegalOperation, text);
     }
 
-    // Ends the transaction whatever the data source answers, and goes back
-    // to storing each statement at once.
+    // Ends the transaction whatever the data source answers; the connection
+    // stores each statement at once again.
     void EndTransaction(bool commit)
     {
-        Require(inTransaction_, commit ? "CommitTrans: no transaction is open." : "RollbackTrans: no transaction is open.");
-        inTransaction_ = false;
-        std::optional<Error> failure;
+        Require(connection_ && connection_->InTransaction(),
+                commit ? "CommitTrans: no transaction is open." : "RollbackTrans: no transaction is open.");
         try {
-            connection_->EndTransaction(commit);
+            if (commit)
+                connection_->Commit();
+            else
+                connection_->Rollback();
         } catch (const odbc::Error& e) {
-            failure = FromOdbc(e);
+            throw FromOdbc(e);
         }
-        try {
-            connection_->SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON);
-        } catch (const odbc::Error& e) {
-            if (!failure)
-                failure = FromOdbc(e);
-        }
-        if (failure)
-            throw *failure;
     }
 
     std::unique_ptr<odbc::Connection> connection_;
     bool sqlite_ = false;
-    bool inTransaction_ = false;
 };
 
 }  // namespace

@@ -15,15 +15,22 @@ STDMETHODIMP ClassFactory::QueryInterface(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
+// The first reference beyond the module's own locks the module, and the
+// last one unlocks it.
 STDMETHODIMP_(ULONG) ClassFactory::AddRef()
 {
-    return ULONG(InterlockedIncrement(&refs_));
+    const LONG refs = InterlockedIncrement(&refs_);
+    if (refs == 2)
+        Module().Lock();
+    return ULONG(refs);
 }
 
 STDMETHODIMP_(ULONG) ClassFactory::Release()
 {
     const LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 0)
+    if (refs == 1)
+        Module().Unlock();
+    else if (refs == 0)
         delete this;
     return ULONG(refs);
 }

@@ -1,7 +1,8 @@
 // The class factory of one class, made once and kept by the module until it
-// unloads. What keeps the module loaded is LockServer (and the objects it
-// made), not a reference to the factory: a client that keeps a factory
-// beyond its call locks the server, as COM asks of it.
+// unloads. The module's own reference does not lock the module; every
+// reference a client holds beyond it does, as LockServer and the objects it
+// made do: a client may keep the factory without LockServer, and the module
+// must not unload under it.
 #pragma once
 
 #include "atl/Module.h"

@@ -48,6 +48,10 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
         if (!platform::odbc::ConnectAsSqlServerClient(*connection, connect.GetString(), prompt, owner))
             return FALSE;
         m_bUpdatable = !(dwOptions & openReadOnly) && connection->InfoText(SQL_DATA_SOURCE_READ_ONLY) != "Y";
+        SQLUSMALLINT capable = SQL_TC_NONE;
+        m_bTransactions =
+            SQL_SUCCEEDED(SQLGetInfo(connection->Handle(), SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) &&
+            capable != SQL_TC_NONE;
         m_strConnect = CString("ODBC;") + platform::odbc::SqlServerCompletedConnectionString(*connection).c_str();
         m_hdbc = connection->Handle();
         m_connection = std::move(connection);
@@ -86,6 +90,41 @@ void CDatabase::Close()
     m_hdbc = SQL_NULL_HDBC;
     m_strConnect.Empty();
     m_bUpdatable = FALSE;
+    m_bTransactions = FALSE;
+}
+
+BOOL CDatabase::BeginTrans()
+{
+    if (!m_connection || !m_bTransactions || m_connection->InTransaction())
+        return FALSE;
+    try {
+        m_connection->BeginTransaction();
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    return TRUE;
+}
+
+BOOL CDatabase::CommitTrans()
+{
+    return EndTrans(&platform::odbc::Connection::Commit);
+}
+
+BOOL CDatabase::Rollback()
+{
+    return EndTrans(&platform::odbc::Connection::Rollback);
+}
+
+BOOL CDatabase::EndTrans(void (platform::odbc::Connection::*end)())
+{
+    if (!IsInTransaction())
+        return FALSE;
+    try {
+        ((*m_connection).*end)();
+    } catch (const platform::odbc::Error& e) {
+        AfxThrowDBException(e);
+    }
+    return TRUE;
 }
 
 void CDatabase::OnSetOptions(HSTMT hstmt)

@@ -1,6 +1,6 @@
 // CDatabase: the class library's connection to an ODBC data source, over the
-// ODBC layer's Connection. Statements run in auto-commit mode; record sets
-// (CRecordset) are opened on it.
+// ODBC layer's Connection. Statements run in auto-commit mode unless a
+// transaction is open; record sets (CRecordset) are opened on it.
 #pragma once
 
 #include "mfc/CDBException.h"
@@ -63,6 +63,20 @@ public:
     // this connection.
     void OnSetOptions(HSTMT hstmt);
 
+    // Transactions. BeginTrans puts the connection in manual-commit mode:
+    // the statements of the database and of its record sets then take effect
+    // together at CommitTrans, or not at all at Rollback, and both return
+    // the connection to auto-commit. FALSE when the data source has no
+    // transactions (CanTransact), when one is open already (BeginTrans) or
+    // none is (CommitTrans, Rollback). A failure of the driver throws
+    // CDBException; a failed commit has rolled back. Close rolls back a
+    // transaction still open.
+    BOOL CanTransact() const { return m_bTransactions; }
+    BOOL BeginTrans();
+    BOOL CommitTrans();
+    BOOL Rollback();
+    BOOL IsInTransaction() const { return m_connection && m_connection->InTransaction(); }
+
     // Runs one statement (or a batch) that returns no rows to read; a
     // result it does return is discarded. A searched UPDATE or DELETE that
     // touches no row succeeds. Throws CDBException on failure.
@@ -85,11 +99,15 @@ public:
 private:
     friend class CRecordset;
     void AddRecordset(CRecordset* set);
+    // Commits or rolls back through the connection; FALSE when no
+    // transaction is open.
+    BOOL EndTrans(void (platform::odbc::Connection::*end)());
     void RemoveRecordset(CRecordset* set);
 
     std::unique_ptr<platform::odbc::Connection> m_connection;
     std::vector<CRecordset*> m_openSets;
     CString m_strConnect;
     BOOL m_bUpdatable = FALSE;
+    BOOL m_bTransactions = FALSE;
     DWORD m_dwQueryTimeout = 15;
 };

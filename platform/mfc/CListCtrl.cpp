@@ -67,3 +67,63 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
             return text;
     }
 }
+
+DWORD_PTR CListCtrl::GetItemData(int nItem) const
+{
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = nItem;
+    return GetItem(&item) ? DWORD_PTR(item.lParam) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
+{
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = nItem;
+    item.lParam = LPARAM(dwData);
+    return SetItem(&item);
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    LVITEMA item{};
+    item.state = nState;
+    item.stateMask = nMask;
+    return BOOL(SendMessage(LVM_SETITEMSTATE, WPARAM(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+
+int CListCtrl::HitTest(CPoint point, UINT* pFlags) const
+{
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    const int nItem = int(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (pFlags != nullptr)
+        *pFlags = hit.flags;
+    return nItem;
+}
+
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
+{
+    // The message takes the code in the rectangle it fills.
+    lpRect->left = LONG(nCode);
+    return BOOL(SendMessage(LVM_GETITEMRECT, WPARAM(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+
+int CListCtrl::GetHeaderColumnCount() const
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    const int count = header != nullptr ? Header_GetItemCount(header) : 0;
+    return count > 0 ? count : 1;
+}
+
+std::unique_ptr<CImageList> CListCtrl::CreateDragImage(int nItem, LPPOINT lpPoint)
+{
+    const HIMAGELIST hImageList = reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_CREATEDRAGIMAGE, WPARAM(nItem), reinterpret_cast<LPARAM>(lpPoint)));
+    if (hImageList == nullptr)
+        return nullptr;
+    auto image = std::make_unique<CImageList>();
+    image->Attach(hImageList);
+    return image;
+}

@@ -20,10 +20,6 @@ size_t FixedSize(SQLSMALLINT cType)
     }
 }
 
-// A driver that keeps failing on every step of the drain must not hold the
-// caller for ever: after this many failed steps in a row the drain ends.
-const int kMaxFailedDrainSteps = 16;
-
 }  // namespace
 
 Call::Call(Connection& connection, std::string text) : statement_(connection), text_(std::move(text)) {}

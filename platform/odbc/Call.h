@@ -57,6 +57,11 @@ struct CType<Timestamp> {
     static constexpr SQLSMALLINT sql = SQL_TYPE_TIMESTAMP;
 };
 
+// A driver that keeps failing on every step of a drain (SQLMoreResults) must
+// not hold the caller for ever: after this many failed steps in a row the
+// drain ends.
+inline constexpr int kMaxFailedDrainSteps = 16;
+
 class Call {
 public:
     // A statement on the connection for the text; parameters are bound in

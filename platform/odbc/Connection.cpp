@@ -55,20 +55,13 @@ bool Connection::Connect(const std::string& connectionString, Prompt prompt, SQL
 void Connection::Disconnect()
 {
     if (connected_) {
-        // A driver refuses to disconnect while a transaction is open (25000).
-        if (!SQL_SUCCEEDED(SQLDisconnect(dbc_.get()))) {
+        if (inTransaction_)
             SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
-            SQLDisconnect(dbc_.get());
-        }
+        inTransaction_ = false;
+        SQLDisconnect(dbc_.get());
         connected_ = false;
         completed_.clear();
     }
-}
-
-void Connection::EndTransaction(bool commit)
-{
-    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), commit ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
-          "SQLEndTran");
 }
 
 void Connection::SetAttribute(SQLINTEGER attribute, SQLULEN value)
@@ -89,6 +82,44 @@ std::string Connection::InfoText(SQLUSMALLINT infoType)
               dbc_.get(), "SQLGetInfo");
     }
     return text.c_str();
+}
+
+void Connection::BeginTransaction()
+{
+    // Set before a connection, the mode would outlive it.
+    if (!connected_)
+        throw Error("BeginTransaction", {Diagnostic{"08003", 0, "The connection is not open."}});
+    SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
+    inTransaction_ = true;
+}
+
+void Connection::Commit()
+{
+    EndTransaction(SQL_COMMIT);
+}
+
+void Connection::Rollback()
+{
+    EndTransaction(SQL_ROLLBACK);
+}
+
+void Connection::EndTransaction(SQLSMALLINT completion)
+{
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), completion);
+    std::vector<Diagnostic> failure;
+    if (!SQL_SUCCEEDED(rc)) {
+        failure = ReadDiagnostics(SQL_HANDLE_DBC, dbc_.get());
+        // Nothing of a transaction that did not end may be committed by the
+        // return to auto-commit.
+        if (completion == SQL_COMMIT)
+            SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+    }
+    inTransaction_ = false;
+    const SQLRETURN reset =
+        SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    if (!SQL_SUCCEEDED(rc))
+        throw Error("SQLEndTran", failure, rc);
+    Check(reset, SQL_HANDLE_DBC, dbc_.get(), "SQLSetConnectAttr(AUTOCOMMIT)");
 }
 
 std::string ConnectionStringValue(const std::string& value)

@@ -48,15 +48,8 @@ public:
     // False, and not connected, when the user cancelled the dialog.
     enum class Prompt { Never, Complete, Always };
     bool Connect(const std::string& connectionString, Prompt prompt, SQLHWND window);
-    // Ends the connection; a transaction still open (manual commit) is
-    // rolled back first, as the data source would do.
     void Disconnect();
     bool IsConnected() const { return connected_; }
-
-    // Manual commit: SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF)
-    // begins it, EndTransaction commits or rolls back the statements since
-    // (SQLEndTran). Throws Error.
-    void EndTransaction(bool commit);
 
     // The connection string the driver completed on connecting: every
     // attribute it used, as "KEY=value;" pairs.
@@ -68,12 +61,26 @@ public:
     // SQLGetInfo of a text item of the connected data source.
     std::string InfoText(SQLUSMALLINT infoType);
 
+    // Manual commit: from BeginTransaction on, the statements of the
+    // connection form one transaction, which Commit or Rollback ends; both
+    // put the connection back in auto-commit mode. A commit that fails is
+    // rolled back. Each throws Error when the driver refuses; Disconnect
+    // rolls back a transaction still open.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+
     SQLHDBC Handle() const { return dbc_.get(); }
 
 private:
     std::shared_ptr<Environment> environment_;
     ConnectionHandle dbc_;
+    // Ends the open transaction (SQLEndTran) and returns to auto-commit.
+    void EndTransaction(SQLSMALLINT completion);
+
     bool connected_ = false;
+    bool inTransaction_ = false;
     std::string completed_;
 };
 

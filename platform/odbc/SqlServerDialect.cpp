@@ -445,6 +445,13 @@ SQLRETURN DialectStatement::ExecDirect(const std::string& text)
                          "END\n"
                          "$dialect$");
     case DialectText::Kind::ExecuteSql:
+        // An empty batch does nothing and succeeds; PostgreSQL's driver
+        // refuses an empty text.
+        if (parsed.text.empty()) {
+            SQLFreeStmt(stmt_, SQL_CLOSE);
+            sent_.clear();
+            return SQL_SUCCESS;
+        }
         return RunOn(connection_, parsed.text);
     case DialectText::Kind::OtherDatabaseTable: {
         if (parsed.name == Lower(connection_.InfoText(SQL_DATABASE_NAME)))

@@ -21,7 +21,8 @@
 //   {call sp_executesql(N'<text>')}
 //                          runs <text> as one batch in the current database
 //                          (on PostgreSQL one implicit transaction: a failing
-//                          statement undoes the batch).
+//                          statement undoes the batch); an empty text does
+//                          nothing and succeeds.
 //   <db>.dbo.<table>       the table of database <db>: the statement runs on
 //                          a second connection to <db> (same server and
 //                          login) when <db> is not the current database.

@@ -290,6 +290,8 @@ HRESULT CanUnloadNow()
     return function ? function() : E_UNEXPECTED;
 }
 
+// Run in a process of their own (server_lifetime_tests): each starts from a
+// module that no client of the process holds.
 class LifetimeTest : public ServerTest {};
 
 TEST_F(LifetimeTest, CreatedByProgIdAndClsidAndUnloadedAfterTheLastRelease)
@@ -322,6 +324,30 @@ TEST_F(LifetimeTest, CreatedByProgIdAndClsidAndUnloadedAfterTheLastRelease)
 
     // Loaded again on the next creation, with its type information anew.
     EXPECT_EQ(NewServer().Get("IsOpen", {Variant(0)}).ToLong(), 0);
+}
+
+// A client may keep the class factory and make objects with it later: while
+// it holds the factory the module is in use and stays loaded.
+TEST_F(LifetimeTest, HeldClassFactoryKeepsTheModuleLoaded)
+{
+    CoFreeUnusedLibraries();
+    ASSERT_FALSE(LoadedServer());
+    ComRef<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_VexDBInterface, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(factory.put())),
+              S_OK);
+    ASSERT_EQ(CanUnloadNow(), S_FALSE);
+    CoFreeUnusedLibraries();
+    ASSERT_TRUE(LoadedServer());
+
+    ComRef<IVexDBInterface> object;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IVexDBInterface, reinterpret_cast<void**>(object.put())), S_OK);
+    object = {};
+    EXPECT_EQ(CanUnloadNow(), S_FALSE);
+    factory = {};
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+    CoFreeUnusedLibraries();
+    EXPECT_FALSE(LoadedServer());
 }
 
 TEST_F(LifetimeTest, AggregatedObjectCountsOnItsOuterObject)

@@ -5,6 +5,7 @@
 #include "testenv/TestFolder.h"
 #include "testenv/VexamDatabase.h"
 #include "win/Handles.h"
+#include "win/WideText.h"
 
 #include <sstream>
 
@@ -115,6 +116,31 @@ std::vector<std::string> TraceLines()
 platform::com::DispatchObject NewServer()
 {
     return platform::com::DispatchObject::Create("VexamSrv.VexDBInterface");
+}
+
+std::vector<std::string> PackedLines(const platform::com::Variant& v)
+{
+    SAFEARRAY* array = v.Type() == (VT_ARRAY | VT_VARIANT) ? V_ARRAY(v.get()) : nullptr;
+    if (!array || SafeArrayGetDim(array) != 1)
+        return {"<not a packed list>"};
+    LONG lower = 1, upper = 0;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    if (lower != 0)
+        return {"<not a packed list>"};
+    std::vector<std::string> lines;
+    for (LONG i = 0; i <= upper; ++i) {
+        VARIANT element;
+        VariantInit(&element);
+        const bool text = SUCCEEDED(SafeArrayGetElement(array, &i, &element)) && V_VT(&element) == VT_BSTR;
+        if (text)
+            lines.push_back(
+                platform::win::AnsiFromWide(std::wstring_view(V_BSTR(&element), SysStringLen(V_BSTR(&element)))));
+        VariantClear(&element);
+        if (!text)
+            return {"<not a packed list>"};
+    }
+    return lines;
 }
 
 void RunSql(const std::string& database, const std::string& sql)

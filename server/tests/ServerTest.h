@@ -50,6 +50,10 @@ std::vector<std::string> TraceLines();
 // A new VexDBInterface made by its ProgID, late-bound.
 platform::com::DispatchObject NewServer();
 
+// The lines of a packed list as a client reads them (ANSI), or a single
+// entry "<not a packed list>" when v is not one.
+std::vector<std::string> PackedLines(const platform::com::Variant& v);
+
 // The asset databases on the test server. The data source Vexam names
 // "vexam", of the current layout, with the security switch off and no users.
 // Each statement runs in database on a connection of its own.

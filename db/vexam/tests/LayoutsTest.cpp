@@ -232,8 +232,8 @@ TEST(OlderLayouts, EachBuildsOnAnEmptyDatabase)
         EXPECT_EQ(AssetColumns(db), c.assetColumns);
         // The procedures that the conversions and the layer call are there.
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM pg_proc WHERE proname IN"
-                            " ('usp_insert', 'usp_clean', 'usp_purgeassethist')"),
-                  "3");
+                            " ('usp_insert', 'usp_clean', 'usp_purgeassethist', 'usp_addappinst')"),
+                  "4");
     }
     EXPECT_THROW(vx::LayoutFiles(5, 11), std::runtime_error);
 }

@@ -45,7 +45,7 @@ protected:
     Apartment apartment;
 };
 
-TEST_F(ModuleTest, ClassFactoryIsCachedAndLockServerKeepsTheModule)
+TEST_F(ModuleTest, ClassFactoryIsCachedAndItsReferencesAndLockServerKeepTheModule)
 {
     ComRef<IClassFactory> factory;
     EXPECT_EQ(Module().GetClassObject(IID_IAtlTestObject, IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
@@ -55,14 +55,24 @@ TEST_F(ModuleTest, ClassFactoryIsCachedAndLockServerKeepsTheModule)
     factory = Factory();
     ComRef<IClassFactory> again = Factory();
     EXPECT_EQ(factory.get(), again.get());
-    // A reference alone does not lock the module; LockServer does.
-    EXPECT_EQ(Module().CanUnloadNow(), S_OK);
+    // A client's reference locks the module once, however many it holds.
+    EXPECT_EQ(Module().LockCount(), 1);
+    again = {};
+    EXPECT_EQ(Module().LockCount(), 1);
     factory->LockServer(TRUE);
     factory->LockServer(TRUE);
-    EXPECT_EQ(Module().CanUnloadNow(), S_FALSE);
+    EXPECT_EQ(Module().LockCount(), 3);
+    factory->LockServer(FALSE);
     factory->LockServer(FALSE);
     EXPECT_EQ(Module().CanUnloadNow(), S_FALSE);
-    again->LockServer(FALSE);
+    // The module's own reference alone does not lock it.
+    factory = {};
+    EXPECT_EQ(Module().CanUnloadNow(), S_OK);
+    factory = Factory();
+    factory->LockServer(TRUE);
+    factory = {};
+    EXPECT_EQ(Module().CanUnloadNow(), S_FALSE);
+    Factory()->LockServer(FALSE);
     EXPECT_EQ(Module().CanUnloadNow(), S_OK);
 }
 

@@ -327,3 +327,51 @@ TEST_F(OpenDatabase, EightBitTextTravelsAsItIs)
     rs.Open(CRecordset::forwardOnly, "SELECT _NAME FROM ANSI_T WHERE _NAME = 'caf\xE9 \x80 \xFF'");
     ASSERT_FALSE(rs.IsEOF());
 }
+
+// A transaction: what it wrote is seen elsewhere only once committed, a
+// rollback or a close undoes all of it, a statement that fails inside it is
+// undone alone, and afterwards every statement commits at once again.
+TEST_F(OpenDatabase, TransactionsCommitTogetherOrNotAtAll)
+{
+    db.ExecuteSQL("DROP TABLE IF EXISTS TXN_T");
+    db.ExecuteSQL("CREATE TABLE TXN_T (_N integer PRIMARY KEY)");
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx("DSN=Vexam", CDatabase::noOdbcDialog));
+    auto seen = [&] {
+        CRecordset rs(&other);
+        rs.Open(CRecordset::forwardOnly, "SELECT coalesce(string_agg(_N::text, ',' ORDER BY _N), '') FROM TXN_T");
+        CDBVariant v;
+        rs.GetFieldValue(short(0), v);
+        return std::string(v.m_pstring->GetString());
+    };
+    ASSERT_TRUE(db.CanTransact());
+    EXPECT_FALSE(db.CommitTrans());  // none open
+    EXPECT_FALSE(db.Rollback());
+
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_TRUE(db.IsInTransaction());
+    EXPECT_FALSE(db.BeginTrans());  // one at a time
+    db.ExecuteSQL("INSERT INTO TXN_T VALUES (1)");
+    ExpectDBException([&] { db.ExecuteSQL("INSERT INTO TXN_T VALUES (1)"); }, [](const CDBException&) {});
+    db.ExecuteSQL("INSERT INTO TXN_T VALUES (2)");
+    EXPECT_EQ(Scalar("SELECT count(*)::integer FROM TXN_T"), "2");
+    EXPECT_EQ(seen(), "");
+    EXPECT_TRUE(db.CommitTrans());
+    EXPECT_FALSE(db.IsInTransaction());
+    EXPECT_EQ(seen(), "1,2");
+
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("DELETE FROM TXN_T");
+    db.ExecuteSQL("INSERT INTO TXN_T VALUES (3)");
+    EXPECT_TRUE(db.Rollback());
+    EXPECT_EQ(seen(), "1,2");
+    db.ExecuteSQL("INSERT INTO TXN_T VALUES (4)");  // auto-commit again
+    EXPECT_EQ(seen(), "1,2,4");
+
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO TXN_T VALUES (5)");
+    db.Close();
+    EXPECT_EQ(seen(), "1,2,4");
+    EXPECT_FALSE(db.CanTransact());
+    EXPECT_FALSE(db.BeginTrans());  // closed
+}

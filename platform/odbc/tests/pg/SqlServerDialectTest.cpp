@@ -204,6 +204,13 @@ TEST_F(PostgreSqlDialect, ExecuteSqlRunsTheTextAsOneBatch)
     EXPECT_EQ(s.ExecDirect("{call sp_executesql(N'INSERT INTO quoted VALUES (''b''); SELECT 1/0')}"), SQL_ERROR);
     EXPECT_EQ(Records(s).at(0).sqlState, "22012");
     EXPECT_EQ(Scalar(connection, "select count(*) from quoted"), "1");
+
+    // A batch of nothing (an empty SQL file) runs and does nothing.
+    for (const char* empty : {"{call sp_executesql(N'')}", "{call sp_executesql(N' \n\t ')}"}) {
+        EXPECT_EQ(s.ExecDirect(empty), SQL_SUCCESS) << empty;
+        EXPECT_TRUE(Records(s).empty()) << empty;
+        EXPECT_EQ(s.MoreResults(), SQL_NO_DATA) << empty;
+    }
 }
 
 TEST_F(PostgreSqlDialect, TableOfADatabaseReadsThatDatabase)
