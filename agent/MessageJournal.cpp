@@ -1,6 +1,7 @@
 #include "agent/MessageJournal.h"
 
 #include "agent/Files.h"
+#include "agent/QueueEmail.h"
 #include "agent/QueueMessage.h"
 
 #include <algorithm>
@@ -231,11 +232,20 @@ void MessageJournal::Publish(int number)
         return;
     const std::string queue = QueueFolderOf(installFolder_);
     for (const std::string& name : FilesInFolder(notices)) {
+        // A name that is taken in the queue moves on as the notice's writer
+        // moves it on.
+        const auto numbers = NotificationFileNumbers(name);
         const size_t dot = name.rfind('.');
-        const std::string stem = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot);
-        bool moved = MoveFileTo(notices + "\\" + name, queue + "\\" + name);
-        for (int n = 1; !moved && n < 100000; ++n)
-            moved = MoveFileTo(notices + "\\" + name, queue + "\\" + stem + "-" + std::to_string(n) + extension);
+        const auto nameOf = [&](int attempt) {
+            if (numbers)
+                return NotificationFileName(numbers->first, numbers->second, attempt);
+            return attempt == 0 ? name
+                                : name.substr(0, dot) + "-" + std::to_string(attempt) +
+                                      (dot == std::string::npos ? "" : name.substr(dot));
+        };
+        bool moved = false;
+        for (int attempt = 0; !moved && attempt < 100000; ++attempt)
+            moved = MoveFileTo(notices + "\\" + name, queue + "\\" + nameOf(attempt));
         if (!moved)
             throw QueueError(QueueError::kNoFreeName, "no free queue file name in '" + queue + "' for '" + name + "'");
     }

@@ -619,3 +619,24 @@ TEST(MessageIdentity, IsTheMessageIdElseADigestOfSenderDateAndSubject)
                                      agent::MessageIdentity("", "ann@x\nTue, 5 Mar 2024", "", "s")})
         EXPECT_NE(other, digest);
 }
+
+// Notices reach the queue under a name that is free, moved on as their
+// writer moves a taken one on; nothing in the queue is replaced.
+TEST(MessageJournal, NoticesTakeAFreeNameInTheQueue)
+{
+    testenv::TestFolder folder;
+    const std::string queue = folder.MakeFolder("EmailQueue");
+    folder.WriteFile("EmailQueue\\5-0.xml", "already queued");
+    agent::MessageJournal journal(folder.Path());
+    for (const char* identity : {"id:<a@x>", "id:<b@x>"}) {
+        const std::string notices = journal.Record(identity, kAnnsRequest);
+        testenv::WriteWholeFile(notices + "\\5-0.xml", identity);
+        testenv::WriteWholeFile(notices + "\\other.xml", identity);
+        journal.MarkWritten(identity);
+    }
+    EXPECT_EQ(mailtest::FilesIn(queue),
+              (std::vector<std::string>{"5-0.xml", "6-0.xml", "7-0.xml", "other-1.xml", "other.xml"}));
+    EXPECT_EQ(testenv::ReadFile(queue + "\\5-0.xml"), "already queued");
+    EXPECT_EQ(testenv::ReadFile(queue + "\\7-0.xml"), "id:<b@x>");
+    EXPECT_EQ(agent::FoldersInFolder(folder / agent::kJournalFolderName), std::vector<std::string>{});
+}
