@@ -1,9 +1,11 @@
 #include "agent/Escalations.h"
 
 #include "agent/QueueEmail.h"
+#include "agent/QueueMessage.h"
 #include "agent/Text.h"
 
 #include <set>
+#include <vector>
 #include <utility>
 
 namespace agent {
@@ -49,16 +51,44 @@ struct PassCounts {
     int reassigned = 0;
 };
 
+// The queue files of one step whose flag is not stored yet: they are taken
+// back out of the queue when the step ends without Keep (the flag could not
+// be stored, or a notice could not be queued), so that the next pass, which
+// selects the row again, queues each of them once.
+class StepNotices {
+public:
+    explicit StepNotices(std::string queue) : queue_(std::move(queue)) {}
+    ~StepNotices()
+    {
+        for (const std::string& name : names_)
+            DeleteFileA((queue_ + "\\" + name).c_str());
+    }
+    StepNotices(const StepNotices&) = delete;
+    StepNotices& operator=(const StepNotices&) = delete;
+
+    void Add(const std::vector<std::string>& names) { names_.insert(names_.end(), names.begin(), names.end()); }
+    void Keep() { names_.clear(); }
+
+private:
+    std::string queue_;
+    std::vector<std::string> names_;
+};
+
 void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const platform::ado::Recordset& row,
                PassCounts& counts)
 {
     const int64_t id = row["sys_request_id"].ToInteger();
-    if (IsFlagOn(helpdesk.settings.appemailescflag) && row[level.noticeFlag].IsNull()) {
-        for (const char* column : {level.addressColumn, level.userRoute, level.groupRoute})
-            QueueRequestEmail(helpdesk, level.noticeTemplate, row[column].ToNullableText(), id);
+    const std::string queue = QueueFolderOf(helpdesk.installFolder);
+    {
+        StepNotices notices(queue);
+        if (IsFlagOn(helpdesk.settings.appemailescflag) && row[level.noticeFlag].IsNull()) {
+            for (const char* column : {level.addressColumn, level.userRoute, level.groupRoute})
+                notices.Add(QueueRequestEmail(helpdesk, level.noticeTemplate, row[column].ToNullableText(), id));
+        }
+        // Set also when no notice went out: a level is notified at most once.
+        helpdesk.database.Execute(NoticeFlagUpdate(level, id));
+        notices.Keep();
     }
-    // Set also when no notice went out: a level is notified at most once.
-    helpdesk.database.Execute(NoticeFlagUpdate(level, id));
 
     const NullableText user = AutoAssignUser(row, level);
     ++counts.levels;
@@ -69,9 +99,11 @@ void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const pla
     }
     // Rendered from the request before the change, so it shows the assignee
     // the request is taken from.
+    StepNotices notice(queue);
     if (IsFlagOn(helpdesk.settings.appemailautoreassignuserflag))
-        QueueRequestEmail(helpdesk, level.reassignTemplate, row["sys_email"].ToNullableText(), id);
+        notice.Add(QueueRequestEmail(helpdesk, level.reassignTemplate, row["sys_email"].ToNullableText(), id));
     helpdesk.database.Execute(ReassignUpdate(level, *user, id));
+    notice.Keep();
     ++counts.reassigned;
 }
 

@@ -61,8 +61,11 @@ public:
 // is "true", the e-mail to the new assignee only when
 // appemailautoreassignuserflag is "true"; the flags and the reassignment are
 // written either way. The first failure ends the pass with an
-// EscalationError; what was written before it stays. Answers what the pass
-// did: "3 level(s) handled on 2 request(s), 1 reassigned".
+// EscalationError; what was written before it stays, but the notices of the
+// step that failed (those queued before a flag that could not be stored)
+// are taken back out of the queue, so that the next pass queues them once.
+// Answers what the pass did: "3 level(s) handled on 2 request(s), 1
+// reassigned".
 std::string ProcessEscalations(const Helpdesk& helpdesk);
 
 // The pass as the escalation step of the poll driver.

@@ -78,6 +78,64 @@ bool CreateNewFile(const std::string& path, const std::string& bytes)
     return true;
 }
 
+void ReplaceWholeFile(const std::string& path, const std::string& bytes)
+{
+    const std::string next = path + ".new";
+    {
+        FileHandle file(
+            CreateFileA(next.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            Throw(GetLastError(), "cannot create '" + next + "'");
+        WriteAll(file.get(), bytes, next);
+        if (!FlushFileBuffers(file.get()))
+            Throw(GetLastError(), "cannot write '" + next + "'");
+    }
+    if (!MoveFileExA(next.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Throw(GetLastError(), "cannot put '" + next + "' in the place of '" + path + "'");
+}
+
+bool MoveFileTo(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    Throw(error, "cannot move '" + from + "' to '" + to + "'");
+}
+
+void MakeFolder(const std::string& path)
+{
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        Throw(GetLastError(), "cannot create the folder '" + path + "'");
+}
+
+void RemoveFolder(const std::string& path)
+{
+    if (!FolderExists(path))
+        return;
+    for (const std::string& name : FilesInFolder(path))
+        DeleteFileAt(path + "\\" + name);
+    if (!RemoveDirectoryA(path.c_str()))
+        Throw(GetLastError(), "cannot remove the folder '" + path + "'");
+}
+
+std::vector<std::string> FoldersInFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &data));
+    if (!find.valid())
+        return names;
+    do {
+        const std::string name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find.get(), &data));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> FilesInFolder(const std::string& folder)
 {
     struct Entry {

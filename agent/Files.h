@@ -37,6 +37,24 @@ void WriteWholeFile(const std::string& path, const std::string& bytes);
 // removed again. Throws FileError on any other failure.
 bool CreateNewFile(const std::string& path, const std::string& bytes);
 
+// Puts a file with the bytes in the place of path: written beside it,
+// flushed to the disk, then renamed over it, so that path holds the old
+// bytes or the new ones and never a part. Throws FileError.
+void ReplaceWholeFile(const std::string& path, const std::string& bytes);
+
+// Renames a file to a path on the same volume whose name is free; false,
+// and nothing moved, when a file of that name exists. Throws FileError.
+bool MoveFileTo(const std::string& from, const std::string& to);
+
+// Creates a folder (its parent must exist); one that exists already is
+// fine. Throws FileError.
+void MakeFolder(const std::string& path);
+// Removes a folder with the files in it; a missing folder is fine. Throws
+// FileError.
+void RemoveFolder(const std::string& path);
+// The names of the sub-folders of a folder, sorted; none when it is missing.
+std::vector<std::string> FoldersInFolder(const std::string& folder);
+
 // The names of the files in a folder (no sub-folders), oldest first by the
 // time they were last written, then by name. Throws FileError when the
 // folder cannot be listed.

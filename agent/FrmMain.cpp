@@ -57,12 +57,23 @@ void FrmMain::CmdStartStopClick()
 {
     agent_.InstallFolder = txtsv;
     const int16_t code = agent_.ValidateInstallation(agent_.InstallFolder);
-    const bool passed = MailAgent::Passed(code);
+    bool passed = MailAgent::Passed(code);
+    std::string why;
+    MailAgent::Hold hold = MailAgent::Hold::Held;
     if (agent_.Running) {
         agent_.Running = false;
+        agent_.ReleaseInstallation();
         CmdStartStop = "Start";
         LblStatus = "Stopped...";
         TimerAgentInterval = 0;
+    } else if (passed && (hold = agent_.HoldInstallation(why)) != MailAgent::Hold::Held) {
+        // Another agent runs on the installation, or none can be sure it is
+        // the only one: this one reads and sends nothing.
+        passed = false;
+        driver_.Log().Write("Couldn't start: " + why);
+        platform::ShowMessageBox("Servora Email Agent couldn't start: " + why, "", MB_OK | MB_ICONEXCLAMATION, Owner);
+        LblStatus = hold == MailAgent::Hold::InUse ? "Couldn't start. The installation is in use by another agent"
+                                                   : "Couldn't start. The installation cannot be held";
     } else if (passed) {
         agent_.Running = true;
         CmdStartStop = "Stop";

@@ -24,7 +24,10 @@ HelpdeskDatabase::HelpdeskDatabase(ConnectionFactory createConnection) : createC
 void HelpdeskDatabase::NewConnection()
 {
     connection_ = createConnection_();
+    ++connectionNumber_;
     broken_ = false;
+    transactions_ = 0;
+    rollbackOnly_ = false;
 }
 
 void HelpdeskDatabase::Open(const std::string& connectionText)
@@ -36,23 +39,89 @@ std::unique_ptr<platform::ado::Connection>
 HelpdeskDatabase::ReplaceConnection(std::unique_ptr<platform::ado::Connection> connection)
 {
     broken_ = false;
+    ++connectionNumber_;
+    transactions_ = 0;
+    rollbackOnly_ = false;
     return std::exchange(connection_, std::move(connection));
 }
 
-Recordset HelpdeskDatabase::Execute(const std::string& sql)
+template <typename Call>
+auto HelpdeskDatabase::OnConnection(const Call& call)
 {
-    lastStatement_ = sql;
     if (!connection_)
         throw platform::ado::Error(platform::ado::Error::kObjectClosed,
                                    "Operation is not allowed when the object is closed.");
     try {
-        return connection_->Execute(sql);
+        return call(*connection_);
     } catch (const platform::ado::Error& e) {
         // The connection itself failed (the server or the link went away),
         // not the statement: the next poll connects anew.
         if (e.SqlState().compare(0, 2, "08") == 0 || e.Code() == platform::ado::Error::kObjectClosed)
             broken_ = true;
         throw;
+    }
+}
+
+Recordset HelpdeskDatabase::Execute(const std::string& sql)
+{
+    lastStatement_ = sql;
+    return OnConnection([&](platform::ado::Connection& c) { return c.Execute(sql); });
+}
+
+HelpdeskTransaction::HelpdeskTransaction(HelpdeskDatabase& database)
+    : database_(database), connectionNumber_(database.connectionNumber_), outermost_(database.transactions_ == 0)
+{
+    if (outermost_) {
+        database_.OnConnection([](platform::ado::Connection& c) { return c.BeginTrans(); });
+        database_.rollbackOnly_ = false;
+    }
+    ++database_.transactions_;
+}
+
+bool HelpdeskTransaction::Current() const
+{
+    return connectionNumber_ == database_.connectionNumber_;
+}
+
+void HelpdeskTransaction::Commit()
+{
+    if (ended_ || !Current())
+        throw platform::ado::Error(platform::ado::Error::kIllegalOperation,
+                                   "CommitTrans: the transaction has ended already.");
+    ended_ = true;
+    --database_.transactions_;
+    if (!outermost_)
+        return;
+    if (database_.rollbackOnly_) {
+        database_.OnConnection([](platform::ado::Connection& c) {
+            c.RollbackTrans();
+            return 0;
+        });
+        throw platform::ado::Error(platform::ado::Error::kIllegalOperation,
+                                   "CommitTrans: a part of the transaction failed; nothing was stored.");
+    }
+    database_.OnConnection([](platform::ado::Connection& c) {
+        c.CommitTrans();
+        return 0;
+    });
+}
+
+HelpdeskTransaction::~HelpdeskTransaction()
+{
+    if (ended_ || !Current())
+        return;
+    --database_.transactions_;
+    if (!outermost_) {
+        database_.rollbackOnly_ = true;
+        return;
+    }
+    try {
+        database_.OnConnection([](platform::ado::Connection& c) {
+            c.RollbackTrans();
+            return 0;
+        });
+    } catch (const platform::ado::Error&) {
+        // The connection failed: the data source undoes the transaction.
     }
 }
 
@@ -128,6 +197,22 @@ std::optional<int64_t> HelpdeskDatabase::NewestRequestOf(const std::string& endU
 std::optional<int64_t> HelpdeskDatabase::NewestCommentOf(const std::string& endUser)
 {
     return SingleNumber(FormatSql("SELECT max(sys_comment_id) FROM comments WHERE sys_comment_euser = %Q;", endUser));
+}
+
+bool HelpdeskDatabase::RequestWrittenSince(const std::string& endUser, std::optional<int64_t> after, DateTime date)
+{
+    return SingleNumber(Sql("SELECT count(*) FROM [request] WHERE sys_eusername = %Q AND sys_request_id > %d AND "
+                            "sys_source = 'Email' AND sys_requestdate = %t;",
+                            endUser, after.value_or(0), date))
+               .value_or(0) > 0;
+}
+
+bool HelpdeskDatabase::CommentWrittenSince(const std::string& endUser, std::optional<int64_t> after, DateTime date)
+{
+    return SingleNumber(Sql("SELECT count(*) FROM comments WHERE sys_comment_euser = %Q AND sys_comment_id > %d AND "
+                            "sys_commentdate = %t;",
+                            endUser, after.value_or(0), date))
+               .value_or(0) > 0;
 }
 
 void HelpdeskDatabase::InsertRequest(const NewRequest& request, int32_t status, const DueDates& due)

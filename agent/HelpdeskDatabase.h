@@ -3,7 +3,8 @@
 // config.xml), the dialect of the database the latest check named, and the
 // statements the agent runs on it, each spelled here through FormatSql. A
 // statement that fails throws platform::ado::Error, as does any statement
-// before a check has made a connection.
+// before a check has made a connection. Writes that must be stored together
+// or not at all run inside a HelpdeskTransaction (below).
 #pragma once
 
 #include "agent/HelpdeskSettings.h"
@@ -52,6 +53,8 @@ struct EndUserValue {
     std::string column;  // as the database names it
     std::string value;   // empty: NULL
 };
+
+class HelpdeskTransaction;
 
 class HelpdeskDatabase {
 public:
@@ -117,6 +120,13 @@ public:
     std::optional<int64_t> NewestRequestOf(const std::string& endUser);
     std::optional<int64_t> NewestCommentOf(const std::string& endUser);
 
+    // Whether the end user has a request from e-mail of that request date
+    // (a comment of that comment date) whose id is above after (any id
+    // when there is none): what a message may have been made into before
+    // its processing was cut short.
+    bool RequestWrittenSince(const std::string& endUser, std::optional<int64_t> after, platform::DateTime date);
+    bool CommentWrittenSince(const std::string& endUser, std::optional<int64_t> after, platform::DateTime date);
+
     // Writing requests and comments.
     // Inserts the request with source 'Email', the status number and the
     // due dates.
@@ -175,15 +185,49 @@ public:
     void StampDirectoryImport(platform::DateTime end);
 
 private:
+    friend class HelpdeskTransaction;
+
     // The single value of a statement such as SELECT max(...): nothing when
     // it returns no row or Null.
     std::optional<int64_t> SingleNumber(const std::string& sql);
+    // Runs a call on the connection; a failure of the connection itself
+    // (SQLSTATE class 08, a closed connection) marks it broken.
+    template <typename Call>
+    auto OnConnection(const Call& call);
 
     ConnectionFactory createConnection_;
     std::unique_ptr<platform::ado::Connection> connection_;
+    unsigned connectionNumber_ = 0;  // counts the connections made or put in place
     platform::ado::SqlDialect dialect_ = platform::ado::SqlDialect::None;
     std::string lastStatement_;
     bool broken_ = false;
+    int transactions_ = 0;       // HelpdeskTransactions open on the connection
+    bool rollbackOnly_ = false;  // an inner one ended without its commit
+};
+
+// One transaction on the helpdesk connection, for writes that must be
+// stored together or not at all: Commit stores them, and a transaction that
+// ends without its Commit (an error thrown past it) is rolled back. One made
+// while another is open joins it: only the outermost begins, commits and
+// rolls back, and it commits nothing once a joined one ended without its
+// Commit. A transaction whose connection has been replaced meanwhile ended
+// with that connection. Beginning and Commit throw platform::ado::Error.
+class HelpdeskTransaction {
+public:
+    explicit HelpdeskTransaction(HelpdeskDatabase& database);
+    ~HelpdeskTransaction();
+    HelpdeskTransaction(const HelpdeskTransaction&) = delete;
+    HelpdeskTransaction& operator=(const HelpdeskTransaction&) = delete;
+
+    void Commit();
+
+private:
+    bool Current() const;
+
+    HelpdeskDatabase& database_;
+    unsigned connectionNumber_;
+    bool outermost_;
+    bool ended_ = false;
 };
 
 }  // namespace agent

@@ -2,6 +2,7 @@
 
 #include "agent/ProcessIncomingEmail.h"
 
+#include <optional>
 #include <utility>
 
 namespace agent {
@@ -9,14 +10,35 @@ namespace agent {
 IncomingEmailHandler ProcessingOf(const Helpdesk& helpdesk)
 {
     return [helpdesk](const std::string& sender, const std::string& subject, const std::string& body,
-                      std::vector<std::string>& notes) {
-        return ProcessIncomingEmail(helpdesk, sender, subject, body, &notes);
+                      MessageWrites* writes, std::vector<std::string>& notes) {
+        return ProcessIncomingEmail(helpdesk, sender, subject, body, &notes, writes);
+    };
+}
+
+MessageJournal::WriteCheck StoredIn(HelpdeskDatabase& database)
+{
+    return [&database](const PendingWrite& write) {
+        return write.kind == PendingWrite::Kind::Comment
+                   ? database.CommentWrittenSince(write.endUser, write.newestBefore, write.date)
+                   : database.RequestWrittenSince(write.endUser, write.newestBefore, write.date);
     };
 }
 
 void InboundMailReader::Run(MailAgent& agent, PollWindow&)
 {
-    last_ = ReadIncomingEmail(agent.HelpdeskSettings, *mailObjects_, ProcessingOf(agent.ForJobs()));
+    std::optional<MessageJournal> journal;
+    try {
+        journal.emplace(agent.InstallFolder);
+    } catch (const std::exception& e) {
+        last_ = {};
+        notes_.clear();
+        outcome_ = {true, std::string("no mail was read: ") + e.what() +
+                              " (moved away, the pass runs again; a message it names may then be made into a "
+                              "request twice)"};
+        return;
+    }
+    last_ = ReadIncomingEmail(agent.HelpdeskSettings, *mailObjects_, ProcessingOf(agent.ForJobs()), &*journal,
+                              StoredIn(agent.Database()));
     notes_ = last_.notes;
     if (last_.method.empty())
         outcome_ = {false, "no mailbox: inemailmethod names no method"};

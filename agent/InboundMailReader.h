@@ -1,7 +1,8 @@
 // The inbound pass as the poll driver's job: ReadIncomingEmail over the
-// agent's mail objects, each message handed to ProcessIncomingEmail on the
-// helpdesk database. What the pass noted goes to the poll's listener; a
-// mailbox that fails does not end the poll, so the send pass still runs.
+// agent's mail objects with the installation's inbound journal, each
+// message handed to ProcessIncomingEmail on the helpdesk database. What the
+// pass noted goes to the poll's listener; a mailbox that fails does not end
+// the poll, so the send pass still runs.
 #pragma once
 
 #include "agent/PollDriver.h"
@@ -16,6 +17,8 @@ namespace agent {
 
 // The handler of the running agent: ProcessIncomingEmail on its helpdesk.
 IncomingEmailHandler ProcessingOf(const Helpdesk& helpdesk);
+// Whether a write the journal was told of is stored in the database.
+MessageJournal::WriteCheck StoredIn(HelpdeskDatabase& database);
 
 class InboundMailReader : public PollJob {
 public:
@@ -27,7 +30,7 @@ public:
     void Run(MailAgent& agent, PollWindow& window) override;
     std::vector<std::string> TakeNotes() override;
     // "cdo: 3 read, 2 consumed, 0 failed"; failed when the mailbox could not
-    // be read to its end.
+    // be read to its end, or the journal could not be read.
     StepOutcome TakeOutcome() override;
 
     const InboundPassReport& LastReport() const { return last_; }

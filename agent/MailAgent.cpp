@@ -137,6 +137,20 @@ int16_t MailAgent::ValidateInstallation(const std::string& folder)
     return ValidationCode = code;
 }
 
+MailAgent::Hold MailAgent::HoldInstallation(std::string& why)
+{
+    try {
+        if (lock_.Take(InstallFolder, clock_.Now(), why))
+            return Hold::Held;
+        why = "the installation '" + InstallFolder + "' is in use by another Servora Email Agent" +
+              (why.empty() ? std::string() : " (" + why + ")");
+        return Hold::InUse;
+    } catch (const FileError& e) {
+        why = "the installation '" + InstallFolder + "' cannot be held for this agent: " + e.what();
+        return Hold::Failed;
+    }
+}
+
 std::string RunningProgramFolder()
 {
     std::string folder = platform::win::ExecutableFolder();

@@ -11,6 +11,7 @@
 #include "agent/Helpdesk.h"
 #include "agent/HelpdeskDatabase.h"
 #include "agent/HelpdeskSettings.h"
+#include "agent/InstallationLock.h"
 #include "com/DateTime.h"
 
 #include <cstdint>
@@ -72,10 +73,18 @@ public:
     // leaves HelpdeskSettings as it was.
     void LoadSettings();
 
+    // The agent holds InstallFolder while it runs (InstallationLock). When
+    // it cannot, why says so: who holds it (InUse), or what kept the lock
+    // from being made (Failed).
+    enum class Hold { Held, InUse, Failed };
+    Hold HoldInstallation(std::string& why);
+    void ReleaseInstallation() { lock_.Release(); }
+
 private:
     Clock& clock_;
     std::string programFolder_;
     HelpdeskDatabase database_;
+    InstallationLock lock_;
 };
 
 // The folder of the running executable, without a trailing backslash.

@@ -7,6 +7,7 @@
 #include "agent/Text.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace agent {
 namespace {
@@ -91,20 +92,48 @@ std::string RequestClassOf(HelpdeskDatabase& database, const std::string& reques
     return requestClass;
 }
 
-// Queues one notice; a failure is noted and does not undo what was written.
-void Notify(const Helpdesk& helpdesk, std::vector<std::string>* notes, const char* templateName,
-            const NullableText& endUser, const NullableText& user, const NullableText& group,
-            const NullableText& excludeUser, const std::string& rowStatement)
+// Queues one notice into folder; a failure is noted and does not undo what
+// was written.
+void Notify(const Helpdesk& helpdesk, std::vector<std::string>* notes, const std::string& folder,
+            const char* templateName, const NullableText& endUser, const NullableText& user,
+            const NullableText& group, const NullableText& excludeUser, const std::string& rowStatement)
 {
     try {
-        QueueNotification(helpdesk, templateName, endUser, user, group, excludeUser, rowStatement);
+        QueueNotification(helpdesk, templateName, endUser, user, group, excludeUser, rowStatement, folder);
     } catch (const std::exception& e) {
         Note(notes, std::string("the notice \"") + templateName + "\" could not be queued (" + e.what() + ")");
     }
 }
 
+// Writes the rows of a message and queues its notices. With a journal
+// (writes), it is told first what is written, and the notices go into its
+// folder inside the transaction, so that they exist once the rows are
+// stored; without one they are queued after the commit. writeRows runs in
+// the transaction and answers the notices' row statement ("" for none);
+// queueNotices queues them into the folder it is given.
+bool WriteMessage(const Helpdesk& helpdesk, MessageWrites* writes, const PendingWrite& pending,
+                  const std::function<std::string()>& writeRows,
+                  const std::function<void(const std::string& folder, const std::string& row)>& queueNotices)
+{
+    const std::string journalled = writes ? writes->BeforeWrite(pending) : std::string();
+    std::string row;
+    {
+        HelpdeskTransaction transaction(helpdesk.database);
+        row = writeRows();
+        if (writes && !row.empty())
+            queueNotices(journalled, row);
+        transaction.Commit();
+    }
+    // From here on the rows are stored: the message is consumed whatever
+    // happens to the notices.
+    if (!writes && !row.empty())
+        queueNotices(std::string(), row);
+    return true;
+}
+
 bool CommentPath(const Helpdesk& helpdesk, const std::string& endUser, int32_t requestId, const Recordset& request,
-                 const std::string& subject, const std::string& body, std::vector<std::string>* notes)
+                 const std::string& subject, const std::string& body, std::vector<std::string>* notes,
+                 MessageWrites* writes)
 {
     if (!IsFlagOn(helpdesk.settings.inemailimportcomments)) {
         Note(notes, "comment import is off; the message stays");
@@ -112,39 +141,37 @@ bool CommentPath(const Helpdesk& helpdesk, const std::string& endUser, int32_t r
     }
     const NullableText assignedUser = request["sys_assignedto"].ToNullableText();
     const NullableText assignedGroup = request["sys_assignedtoanalgroup"].ToNullableText();
+    const platform::DateTime commentDate = helpdesk.clock.Now();
+    const PendingWrite pending{PendingWrite::Kind::Comment, endUser, helpdesk.database.NewestCommentOf(endUser),
+                               commentDate};
 
-    helpdesk.database.AddComment(helpdesk.clock.Now(), subject, body, endUser, std::to_string(requestId));
-
-    // From here on the comment is written: the message is consumed whatever
-    // happens to the notices.
-    std::optional<int64_t> commentId;
-    try {
-        commentId = helpdesk.database.NewestCommentOf(endUser);
-    } catch (const std::exception& e) {
-        Note(notes, std::string("the new comment could not be found; no notices (") + e.what() + ")");
-        return true;
-    }
-    if (!commentId) {
-        Note(notes, "the new comment could not be found; no notices");
-        return true;
-    }
-    Note(notes, "comment " + std::to_string(*commentId) + " on request " + std::to_string(requestId));
-    const std::string row = HelpdeskDatabase::CommentNoticeRow(*commentId);
-
-    if (IsFlagOn(helpdesk.settings.appemailuserendusercomment)) {
-        if (!assignedUser.value_or("").empty())
-            Notify(helpdesk, notes, "comment_add_notify", std::nullopt, assignedUser, std::nullopt, std::nullopt, row);
-        else if (!assignedGroup.value_or("").empty())
-            Notify(helpdesk, notes, "comment_add_notify", std::nullopt, std::nullopt, assignedGroup,
-                   assignedUser.value_or(""), row);
-    }
-    if (IsFlagOn(helpdesk.settings.inemailcommentacknowledge))
-        Notify(helpdesk, notes, "commentacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
-    return true;
+    const auto writeRows = [&] {
+        helpdesk.database.AddComment(commentDate, subject, body, endUser, std::to_string(requestId));
+        const std::optional<int64_t> commentId = helpdesk.database.NewestCommentOf(endUser);
+        if (!commentId) {
+            Note(notes, "the new comment could not be found; no notices");
+            return std::string();
+        }
+        Note(notes, "comment " + std::to_string(*commentId) + " on request " + std::to_string(requestId));
+        return HelpdeskDatabase::CommentNoticeRow(*commentId);
+    };
+    const auto queueNotices = [&](const std::string& folder, const std::string& row) {
+        if (IsFlagOn(helpdesk.settings.appemailuserendusercomment)) {
+            if (!assignedUser.value_or("").empty())
+                Notify(helpdesk, notes, folder, "comment_add_notify", std::nullopt, assignedUser, std::nullopt,
+                       std::nullopt, row);
+            else if (!assignedGroup.value_or("").empty())
+                Notify(helpdesk, notes, folder, "comment_add_notify", std::nullopt, std::nullopt, assignedGroup,
+                       assignedUser.value_or(""), row);
+        }
+        if (IsFlagOn(helpdesk.settings.inemailcommentacknowledge))
+            Notify(helpdesk, notes, folder, "commentacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
+    };
+    return WriteMessage(helpdesk, writes, pending, writeRows, queueNotices);
 }
 
 bool RequestPath(const Helpdesk& helpdesk, const std::string& endUser, const std::string& subject,
-                 const std::string& body, std::vector<std::string>* notes)
+                 const std::string& body, std::vector<std::string>* notes, MessageWrites* writes)
 {
     HelpdeskDatabase& database = helpdesk.database;
     const platform::DateTime requestDate = helpdesk.clock.Now();
@@ -172,43 +199,33 @@ bool RequestPath(const Helpdesk& helpdesk, const std::string& endUser, const std
     request.priority = priority;
     request.assigneeUser = assignee.user;
     request.assigneeGroup = assignee.group;
+    const PendingWrite pending{PendingWrite::Kind::Request, endUser, database.NewestRequestOf(endUser), requestDate};
 
-    // The end user's newest request before the insert tells, should the
-    // creation fail part-way, whether the request row was written.
-    const std::optional<int64_t> before = database.NewestRequestOf(endUser);
-    CreatedRequest created;
-    try {
-        created = CreateRequest(helpdesk, request);
-    } catch (const std::exception& e) {
-        const std::optional<int64_t> after = database.NewestRequestOf(endUser);
-        if (after.value_or(0) <= before.value_or(0))
-            throw;
-        Note(notes, "request " + std::to_string(*after) + " was written, then its creation failed (" + e.what() +
-                        "); no notices");
-        return true;
-    }
-
-    // From here on the request is written: the message is consumed whatever
-    // happens to the notices. The new request is the end user's newest.
-    if (!created.problem.empty())
-        Note(notes, created.problem);
-    const std::optional<int64_t> requestId = created.requestId;
-    if (!requestId) {
-        Note(notes, "the new request could not be found; no notices");
-        return true;
-    }
-    Note(notes, "request " + std::to_string(*requestId) + (requestType.empty() ? "" : " of type " + requestType) +
-                    (assignee.user.empty() ? "" : " for " + assignee.user) +
-                    (assignee.group.empty() ? "" : " for group " + assignee.group));
-    const std::string row = HelpdeskDatabase::RequestNoticeRow(*requestId);
-
-    if (IsFlagOn(helpdesk.settings.inemailnewreqacknowledge))
-        Notify(helpdesk, notes, "requestacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
-    if (IsFlagOn(helpdesk.settings.appemailautoassignusergroupflag) && !assignee.group.empty())
-        Notify(helpdesk, notes, "req_assign_user", std::nullopt, std::nullopt, assignee.group, std::nullopt, row);
-    if (IsFlagOn(helpdesk.settings.appemailautoassignuserflag) && !assignee.user.empty())
-        Notify(helpdesk, notes, "req_assign_user", std::nullopt, assignee.user, std::nullopt, std::nullopt, row);
-    return true;
+    const auto writeRows = [&] {
+        const CreatedRequest created = CreateRequest(helpdesk, request);
+        if (!created.problem.empty())
+            Note(notes, created.problem);
+        if (!created.requestId) {
+            Note(notes, "the new request could not be found; no notices");
+            return std::string();
+        }
+        Note(notes, "request " + std::to_string(*created.requestId) +
+                        (requestType.empty() ? "" : " of type " + requestType) +
+                        (assignee.user.empty() ? "" : " for " + assignee.user) +
+                        (assignee.group.empty() ? "" : " for group " + assignee.group));
+        return HelpdeskDatabase::RequestNoticeRow(*created.requestId);
+    };
+    const auto queueNotices = [&](const std::string& folder, const std::string& row) {
+        if (IsFlagOn(helpdesk.settings.inemailnewreqacknowledge))
+            Notify(helpdesk, notes, folder, "requestacknow", endUser, std::nullopt, std::nullopt, std::nullopt, row);
+        if (IsFlagOn(helpdesk.settings.appemailautoassignusergroupflag) && !assignee.group.empty())
+            Notify(helpdesk, notes, folder, "req_assign_user", std::nullopt, std::nullopt, assignee.group,
+                   std::nullopt, row);
+        if (IsFlagOn(helpdesk.settings.appemailautoassignuserflag) && !assignee.user.empty())
+            Notify(helpdesk, notes, folder, "req_assign_user", std::nullopt, assignee.user, std::nullopt,
+                   std::nullopt, row);
+    };
+    return WriteMessage(helpdesk, writes, pending, writeRows, queueNotices);
 }
 
 }  // namespace
@@ -232,7 +249,7 @@ std::optional<int32_t> RequestNumberOfSubject(const std::string& subject)
 }
 
 bool ProcessIncomingEmail(const Helpdesk& helpdesk, const std::string& sender, const std::string& subject,
-                          const std::string& body, std::vector<std::string>* notes)
+                          const std::string& body, std::vector<std::string>* notes, MessageWrites* writes)
 {
     // A message without a sender address belongs to nobody, even where an
     // end user's address is empty.
@@ -258,9 +275,9 @@ bool ProcessIncomingEmail(const Helpdesk& helpdesk, const std::string& sender, c
     if (const std::optional<int32_t> number = RequestNumberOfSubject(subject)) {
         Recordset request = helpdesk.database.OwnRequest(*number, endUser);
         if (!request.IsEof())
-            return CommentPath(helpdesk, endUser, *number, request, subject, body, notes);
+            return CommentPath(helpdesk, endUser, *number, request, subject, body, notes, writes);
     }
-    return RequestPath(helpdesk, endUser, subject, body, notes);
+    return RequestPath(helpdesk, endUser, subject, body, notes, writes);
 }
 
 }  // namespace agent

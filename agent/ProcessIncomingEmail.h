@@ -9,6 +9,7 @@
 #pragma once
 
 #include "agent/Helpdesk.h"
+#include "agent/MessageJournal.h"
 
 #include <optional>
 #include <string>
@@ -28,11 +29,19 @@ std::optional<int32_t> RequestNumberOfSubject(const std::string& subject);
 // next poll: an unknown sender (or none), comment or request import
 // switched off, or no assignee while unassigned requests are not wanted.
 //
-// A failing statement before a row was written is thrown
-// (platform::ado::Error) and nothing is consumed. Once a row is written the
-// result is true whatever follows; a failure to queue the notices after it
-// is added to notes (when given) and does not undo the row.
+// The rows of the message (the request with its audit trail, or the
+// comment) are stored in one transaction. A failing statement is thrown
+// (platform::ado::Error) and nothing is stored, nor consumed; only a commit
+// that fails leaves open whether the rows were stored. Once they are, the
+// result is true whatever follows; a failure to queue a notice is added to
+// notes (when given) and does not undo the rows.
+//
+// With writes (the inbound journal's entry of the message), writes is told
+// what is about to be written before anything is, and the notices are
+// written into the folder it answers, before the commit; without it they
+// are queued after the commit.
 bool ProcessIncomingEmail(const Helpdesk& helpdesk, const std::string& sender, const std::string& subject,
-                          const std::string& body, std::vector<std::string>* notes = nullptr);
+                          const std::string& body, std::vector<std::string>* notes = nullptr,
+                          MessageWrites* writes = nullptr);
 
 }  // namespace agent

@@ -47,10 +47,32 @@ std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::
     return written;
 }
 
+std::string NotificationFileName(int r, int k, int attempt)
+{
+    return std::to_string((r - 1 + attempt) % kRandomNames + 1) + "-" + std::to_string(k) + ".xml";
+}
+
+std::optional<std::pair<int, int>> NotificationFileNumbers(const std::string& name)
+{
+    const size_t dash = name.find('-');
+    const size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+    if (dash == std::string::npos || dot == std::string::npos || dash == 0 || dash + 1 >= dot ||
+        name.compare(dot, 4, ".xml") != 0)
+        return std::nullopt;
+    const std::string r = name.substr(0, dash), k = name.substr(dash + 1, dot - dash - 1);
+    if (r.size() > 7 || k.size() > 9 || r.find_first_not_of("0123456789") != std::string::npos ||
+        k.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int rn = std::stoi(r);
+    if (rn < 1 || rn > kRandomNames)
+        return std::nullopt;
+    return std::make_pair(rn, std::stoi(k));
+}
+
 std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& endUser, const NullableText& user,
                                            const NullableText& group, const NullableText& excludeUser,
-                                           const std::string& dataStatement)
+                                           const std::string& dataStatement, const std::string& folder)
 {
     std::vector<std::string> written;
     std::optional<platform::ado::Recordset> recipients =
@@ -66,7 +88,7 @@ std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::
     const platform::ado::Recordset data = helpdesk.database.Execute(dataStatement);
 
     std::optional<RenderedEmail> mail;  // rendered once, for the first recipient with an address
-    const std::string folder = QueueFolderOf(helpdesk.installFolder);
+    const std::string target = folder.empty() ? QueueFolderOf(helpdesk.installFolder) : folder;
     int k = 0;
     for (; !rows.IsEof(); rows.MoveNext(), ++k) {
         const platform::ado::Field email = rows.Fields(0);
@@ -75,9 +97,8 @@ std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::
             continue;
         if (!mail)
             mail = RenderEmail(LoadEmailTemplate(TemplatePath(helpdesk.installFolder, templateName)), data);
-        written.push_back(WriteQueueMessage(folder, MessageTo(address, *mail, helpdesk), [&](int attempt) {
-            return std::to_string((r - 1 + attempt) % kRandomNames + 1) + "-" + std::to_string(k) + ".xml";
-        }));
+        written.push_back(WriteQueueMessage(target, MessageTo(address, *mail, helpdesk),
+                                            [&](int attempt) { return NotificationFileName(r, k, attempt); }));
     }
     return written;
 }

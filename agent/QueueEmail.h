@@ -8,7 +8,9 @@
 #include "agent/Helpdesk.h"
 #include "agent/Text.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace agent {
@@ -31,11 +33,18 @@ std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::
 // rendered against the first row of dataStatement. Files are named r-k.xml,
 // r drawn from 1 to 1000001 once per call, k the recipient row's position
 // from 0 (rows without an address are counted too); a name that is taken
-// moves r on. Returns the names of the files written; throws as
-// QueueRequestEmail does.
+// moves r on. The files go into folder, the queue folder when it is empty.
+// Returns the names of the files written; throws as QueueRequestEmail does.
+// The file name of QueueNotification's attempt-th try (from 0) for the
+// recipient row k of a call that drew r: r-k.xml, r moving on (after
+// 1000001 back to 1) while a name is taken.
+std::string NotificationFileName(int r, int k, int attempt);
+// The r and k of such a name; nothing for any other name.
+std::optional<std::pair<int, int>> NotificationFileNumbers(const std::string& name);
+
 std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& endUser, const NullableText& user,
                                            const NullableText& group, const NullableText& excludeUser,
-                                           const std::string& dataStatement);
+                                           const std::string& dataStatement, const std::string& folder = {});
 
 }  // namespace agent

@@ -5,6 +5,7 @@
 #include "agent/Text.h"
 #include "com/XmlDocument.h"
 #include "mail/CdoMessage.h"
+#include "mail/MailError.h"
 #include "mail/MapiSession.h"
 #include "mail/NewMail.h"
 
@@ -128,9 +129,15 @@ bool HandOver(const Mail& mail, const HelpdeskSettingsRecord& settings, pmail::M
     return false;
 }
 
-// Sends one file; answers "" when it was handed over and deleted, else why
-// it stays in the queue.
-std::string SendFile(const std::string& folder, const std::string& name, const HelpdeskSettingsRecord& settings,
+// What became of one file: "" when it was handed over and deleted, else
+// why it stays in the queue, and whether the mail server or the way to it
+// failed (every file after it would fail alike).
+struct FileOutcome {
+    std::string stays;
+    bool serverFailed = false;
+};
+
+FileOutcome SendFile(const std::string& folder, const std::string& name, const HelpdeskSettingsRecord& settings,
                      pmail::MailObjectFactory& factory, PassLog& log)
 {
     const std::string path = folder + "\\" + name;
@@ -159,24 +166,24 @@ std::string SendFile(const std::string& folder, const std::string& name, const H
     } catch (const platform::Error& e) {
         // The number the platform, the mail object or the queue reported.
         log.Error(e.Code());
-        return DescribeError(e);
+        return {DescribeError(e), dynamic_cast<const pmail::MailError*>(&e) && pmail::IsServerFailure(e.Code())};
     } catch (const std::exception& e) {
         log.Error(long(E_FAIL));
-        return e.what();
+        return {e.what()};
     }
 
     log.Entry(name + " Sent To Mail Object at: " + log.Now(), kCrLf);
     if (!handedOver) {
         log.Error(0);  // no mail object: the file waits for one
-        return "appemailobject names no mail object (\"" + settings.appemailobject.value_or("") +
-               "\"; \"cdonts\", \"cdo\" or \"exchange\")";
+        return {"appemailobject names no mail object (\"" + settings.appemailobject.value_or("") +
+                "\"; \"cdonts\", \"cdo\" or \"exchange\")"};
     }
     try {
         DeleteFileAt(path);
         log.Entry(name + " Deleted : " + log.Now(), kCrLf);
     } catch (const FileError& e) {
         log.Entry("ERROR! " + std::to_string(e.Code()) + " : " + name + " Not Deleted : " + log.Now(), kCrLf);
-        return std::string("it was sent but could not be deleted, so it goes again: ") + DescribeError(e);
+        return {std::string("it was sent but could not be deleted, so it goes again: ") + DescribeError(e)};
     }
     return {};
 }
@@ -207,13 +214,25 @@ SendPassReport SendQueuedEmails(MailAgent& agent, PollWindow& window, platform::
             log.Error(e.Code());
             report.failure = "the queue folder cannot be read: " + DescribeError(e);
         }
-        for (const std::string& name : names) {
-            const std::string stays = SendFile(folder, name, agent.HelpdeskSettings, mailObjects, log);
-            if (stays.empty()) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const FileOutcome outcome = SendFile(folder, names[i], agent.HelpdeskSettings, mailObjects, log);
+            if (outcome.stays.empty()) {
                 ++report.sent;
-            } else {
-                ++report.failed;
-                report.notes.push_back(name + " stays in the queue: " + stays);
+                continue;
+            }
+            ++report.failed;
+            report.notes.push_back(names[i] + " stays in the queue: " + outcome.stays);
+            // The server does not answer, or refuses to serve: the rest waits
+            // for the next pass rather than a time-out each.
+            if (outcome.serverFailed && i + 1 < names.size()) {
+                report.waiting = int(names.size() - i - 1);
+                report.notes.push_back("the mail server could not be reached, so " + names[i + 1] +
+                                       (report.waiting == 1 ? std::string(" waits")
+                                                            : " and the " + std::to_string(report.waiting - 1) +
+                                                                  " file" + (report.waiting == 2 ? "" : "s") +
+                                                                  " after it wait") +
+                                       " for the next pass");
+                break;
             }
         }
         try {
@@ -235,10 +254,12 @@ StepOutcome SendPassReport::Outcome() const
         return {true, failure};
     const std::string counts = std::to_string(sent) + " sent, " + std::to_string(failed) + " failed, " +
                                std::to_string(left) + " left in the queue";
+    const std::string untried = waiting == 0 ? std::string() : "; " + std::to_string(waiting) + " wait" +
+                                                                  (waiting == 1 ? "s" : "") + " for the next pass";
     // Mail was waiting and none of it went: the pass did not do its work.
     if (sent == 0 && failed > 0)
-        return {true, counts + "; none could be sent"};
-    return {false, counts};
+        return {true, counts + "; none could be sent" + untried};
+    return {failed > 0 && waiting > 0, counts + untried};
 }
 
 }  // namespace agent

@@ -28,19 +28,27 @@ inline constexpr const char* kOutLogFileName = "svmailagent_outlog.txt";
 // is tried again at the next pass; so does one whose deletion fails. The
 // importance of a file is only the CDONTS object's: a file without one, or
 // with one that is not a 16-bit number, fails for CDONTS (error 13 or 6)
-// and is sent as usual by the other objects.
+// and is sent as usual by the other objects. A file whose hand-over fails
+// because the mail server or the way to it failed (refused, timed out,
+// dropped, or a server that refuses to serve) ends the pass: the files
+// after it wait for the next pass instead of a time-out each, and a note
+// says so.
 //
 // What one pass did: the files sent (handed over and deleted), those that
-// failed (each with a note on why it stays), how many are left in the
-// queue folder after it, and why the pass could not send at all.
+// failed (each with a note on why it stays), those not tried because the
+// server failed, how many are left in the queue folder after it, and why
+// the pass could not send at all.
 struct SendPassReport {
     int sent = 0;
     int failed = 0;
+    int waiting = 0;
     int left = 0;
     std::string failure;
     std::vector<std::string> notes;
-    // "9 sent, 0 failed, 0 left in the queue"; failed when the pass could
-    // not send, or when mail was waiting and none of it could be sent.
+    // "9 sent, 0 failed, 0 left in the queue", with "; 3 wait for the next
+    // pass" when the server failed; failed when the pass could not send,
+    // when mail was waiting and none of it could be sent, or when the
+    // server failed with files waiting.
     StepOutcome Outcome() const;
 };
 

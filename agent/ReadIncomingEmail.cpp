@@ -7,6 +7,9 @@
 #include "win/SystemText.h"
 
 #include <cctype>
+#include <optional>
+#include <set>
+#include <stdexcept>
 
 namespace agent {
 namespace {
@@ -38,58 +41,165 @@ std::string HandledErrorText()
     }
 }
 
+// The pass cannot go on: a message may have been made into a request or a
+// comment, and the database cannot tell now. The next pass settles it first.
+class PassEnds : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The journal's entry of one message, as processing sees it.
+class EntryWrites : public MessageWrites {
+public:
+    EntryWrites(MessageJournal& journal, const std::string& identity) : journal_(journal), identity_(identity) {}
+    std::string BeforeWrite(const PendingWrite& write) override
+    {
+        std::string folder = journal_.Record(identity_, write);
+        recorded = true;
+        return folder;
+    }
+    bool recorded = false;
+
+private:
+    MessageJournal& journal_;
+    const std::string& identity_;
+};
+
+// What a mail object gives of one message.
+struct ReadMessage {
+    std::string sender, subject, body;
+    std::string messageId, date;  // the Message-ID and Date fields as written, for its identity
+};
+
 // One pass over a mailbox: each message is read, processed and, when
 // consumed, deleted; a failure of one message is noted and the next one
 // comes.
 class Pass {
 public:
-    Pass(InboundPassReport& report, const IncomingEmailHandler& process) : report_(report), process_(process) {}
+    Pass(InboundPassReport& report, const IncomingEmailHandler& process, MessageJournal* journal,
+         const MessageJournal::WriteCheck& check)
+        : report_(report), process_(process), journal_(journal), check_(check)
+    {
+    }
 
-    // label names the message in notes; read gives sender, subject and
-    // body; remove deletes it.
-    void Message(const std::string& label, const std::function<void(std::string&, std::string&, std::string&)>& read,
+    // label names the message in notes; read gives what the message holds;
+    // remove deletes it.
+    void Message(const std::string& label, const std::function<void(ReadMessage&)>& read,
                  const std::function<void()>& remove)
     {
-        std::string sender, subject, body;
+        ReadMessage m;
         try {
-            read(sender, subject, body);
+            read(m);
         } catch (const std::exception&) {
             ++report_.failed;
             Note(label + " could not be read and stays in the mailbox (" + HandledErrorText() + ")");
             return;
         }
-        subject = TrimBlanks(StripReplyPrefix(subject));
-        const std::string who = label + " from \"" + sender + "\" (" + subject + ")";
+        const std::string identity = MessageIdentity(m.messageId, m.sender, m.date, m.subject);
+        seen_.insert(identity);
+        const std::string subject = TrimBlanks(StripReplyPrefix(m.subject));
+        const std::string who = label + " from \"" + m.sender + "\" (" + subject + ")";
         ++report_.offered;
+        if (journal_ && journal_->IsWritten(identity)) {
+            Note(who + " was made into a request or comment at an earlier poll that could not delete it; it is "
+                       "deleted now");
+            Delete(who, identity, remove, false);
+            return;
+        }
         std::vector<std::string> notes;
+        std::optional<EntryWrites> writes;
+        if (journal_)
+            writes.emplace(*journal_, identity);
         bool consumed = false;
         try {
-            consumed = process_(sender, subject, body, notes);
+            consumed = process_(m.sender, subject, m.body, writes ? &*writes : nullptr, notes);
         } catch (const std::exception&) {
-            ++report_.failed;
+            const std::string error = HandledErrorText();
             for (const auto& note : notes)
                 Note(who + ": " + note);
-            Note(who + " could not be processed and stays in the mailbox (" + HandledErrorText() + ")");
-            return;
+            if (!Stored(who, identity, writes && writes->recorded, error)) {
+                ++report_.failed;
+                Note(who + " could not be processed and stays in the mailbox (" + error + ")");
+                return;
+            }
+            notes.clear();
+            consumed = true;
         }
         for (const auto& note : notes)
             Note(who + ": " + note);
         if (!consumed)
             return;
+        bool keep = false;  // the entry waits for its notices
+        if (writes && writes->recorded) {
+            try {
+                journal_->MarkWritten(identity);
+            } catch (const std::exception&) {
+                Note(who + ": its notices could not all be queued; they go at the next poll (" + HandledErrorText() +
+                     ")");
+                keep = true;
+            }
+        }
+        Delete(who, identity, remove, keep);
+    }
+
+    void Note(const std::string& text) { report_.notes.push_back(text); }
+    const std::set<std::string>& Seen() const { return seen_; }
+
+private:
+    // After processing failed: whether the rows it told the journal of were
+    // stored all the same (a commit whose answer was lost). Forgets the
+    // entry when they were not; ends the pass when the database cannot
+    // tell.
+    bool Stored(const std::string& who, const std::string& identity, bool recorded, const std::string& error)
+    {
+        if (!recorded)
+            return false;
+        bool stored = false;
+        try {
+            stored = journal_->Check(identity, check_);
+        } catch (const std::exception&) {
+            ++report_.failed;
+            throw PassEnds(who + " failed (" + error +
+                           ") where its rows may have been stored, and the database cannot tell now (" +
+                           HandledErrorText() + "); the pass ends so that the next poll tells first");
+        }
+        if (stored) {
+            Note(who + ": its rows were stored although the database answered with a failure (" + error + ")");
+            return true;
+        }
+        try {
+            journal_->Forget(identity);
+        } catch (const std::exception&) {
+            Note(who + ": the journal could not forget it (" + HandledErrorText() + ")");
+        }
+        return false;
+    }
+
+    void Delete(const std::string& who, const std::string& identity, const std::function<void()>& remove, bool keep)
+    {
         try {
             remove();
             ++report_.consumed;
         } catch (const std::exception&) {
             ++report_.failed;
-            Note(who + " was processed but could not be deleted (" + HandledErrorText() + ")");
+            Note(who + " was processed but could not be deleted" + (journal_ ? "; a later poll deletes it" : "") +
+                 " (" + HandledErrorText() + ")");
+            return;
+        }
+        if (!journal_ || keep)
+            return;
+        try {
+            journal_->Forget(identity);
+        } catch (const std::exception&) {
+            Note(who + ": the journal could not forget it (" + HandledErrorText() + ")");
         }
     }
 
-    void Note(const std::string& text) { report_.notes.push_back(text); }
-
-private:
     InboundPassReport& report_;
     const IncomingEmailHandler& process_;
+    MessageJournal* journal_;
+    const MessageJournal::WriteCheck& check_;
+    std::set<std::string> seen_;
 };
 
 void ReadCdonts(const HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& factory, Pass& pass)
@@ -102,11 +212,13 @@ void ReadCdonts(const HelpdeskSettingsRecord& settings, platform::mail::MailObje
         platform::mail::CdontsMessage* message = nullptr;
         pass.Message(
             "message " + std::to_string(i),
-            [&](std::string& sender, std::string& subject, std::string& body) {
+            [&](ReadMessage& m) {
                 message = &messages.Item(i);
-                sender = message->Sender().Address;
-                subject = message->Subject;
-                body = message->Text;
+                m.sender = message->Sender().Address;
+                m.subject = message->Subject;
+                m.body = message->Text;
+                m.messageId = message->MessageId;
+                m.date = message->Date;
             },
             [&] { message->Delete(); });
     }
@@ -128,11 +240,13 @@ void ReadDropDirectory(const HelpdeskSettingsRecord& settings, platform::mail::M
     for (long i = 1; i <= count; ++i) {
         pass.Message(
             "message " + std::to_string(i),
-            [&](std::string& sender, std::string& subject, std::string& body) {
+            [&](ReadMessage& m) {
                 const platform::mail::DropMessage& message = messages.Item(i);
-                sender = ExtractAngleAddress(message.From);
-                subject = message.Subject;
-                body = message.TextBody;
+                m.sender = ExtractAngleAddress(message.From);
+                m.subject = message.Subject;
+                m.body = message.TextBody;
+                m.messageId = message.MessageId;
+                m.date = message.Date;
             },
             [&] { messages.Delete(i); });
     }
@@ -176,11 +290,13 @@ void ReadExchange(const HelpdeskSettingsRecord& settings, platform::mail::MailOb
         platform::mail::MapiMessage* message = nullptr;
         pass.Message(
             "message " + std::to_string(i),
-            [&](std::string& sender, std::string& subject, std::string& body) {
+            [&](ReadMessage& m) {
                 message = &messages.Item(i);
-                sender = SenderAddress(*session, message->Sender());
-                subject = message->Subject;
-                body = message->Text;
+                m.sender = SenderAddress(*session, message->Sender());
+                m.subject = message->Subject;
+                m.body = message->Text;
+                m.messageId = message->MessageId;
+                m.date = message->Date;
             },
             [&] { message->Delete(); });
     }
@@ -218,12 +334,13 @@ std::string TrimBlanks(const std::string& text)
 }
 
 InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& mailObjects,
-                                    const IncomingEmailHandler& process)
+                                    const IncomingEmailHandler& process, MessageJournal* journal,
+                                    const MessageJournal::WriteCheck& check)
 {
     settings.inemailimportcomments = "true";
 
     InboundPassReport report;
-    Pass pass(report, process);
+    Pass pass(report, process, journal, check);
     const NullableText& method = settings.inemailmethod;
     void (*read)(const HelpdeskSettingsRecord&, platform::mail::MailObjectFactory&, Pass&) = nullptr;
     if (IsChoice(method, "cdonts"))
@@ -237,12 +354,31 @@ InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::
         return report;
     }
     report.method = *method;
+    if (journal) {
+        try {
+            journal->Settle(check, report.notes);
+        } catch (const std::exception&) {
+            report.failure = "what an earlier poll left in the inbound journal could not be settled, so no mail was "
+                             "read (" +
+                             HandledErrorText() + ")";
+            return report;
+        }
+    }
     try {
         read(settings, mailObjects, pass);
         report.completed = true;
+    } catch (const PassEnds& e) {
+        report.failure = e.what();
     } catch (const std::exception&) {
         report.failure =
             "the " + report.method + " mailbox could not be read; the pass ended early (" + HandledErrorText() + ")";
+    }
+    if (journal && report.completed) {
+        try {
+            journal->ForgetAllBut(pass.Seen());
+        } catch (const std::exception&) {
+            pass.Note("the inbound journal could not forget the messages that are gone (" + HandledErrorText() + ")");
+        }
     }
     return report;
 }

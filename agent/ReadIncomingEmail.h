@@ -17,6 +17,7 @@
 #pragma once
 
 #include "agent/HelpdeskSettings.h"
+#include "agent/MessageJournal.h"
 #include "mail/MailObjectFactory.h"
 
 #include <functional>
@@ -41,10 +42,12 @@ std::string TrimBlanks(const std::string& text);
 // Decides what one message becomes; true when it was consumed (a comment or
 // a request row was written), and the reader must delete it. Notes on the
 // message (why it stays, what failed after its row was written) go into
-// notes. A failure before anything was written is thrown; the message then
-// stays.
-using IncomingEmailHandler = std::function<bool(const std::string& sender, const std::string& subject,
-                                                const std::string& body, std::vector<std::string>& notes)>;
+// notes. A failure is thrown; the message then stays, unless writes (the
+// journal's entry of the message, when the pass keeps one) was told of a
+// write and the database says it was stored.
+using IncomingEmailHandler =
+    std::function<bool(const std::string& sender, const std::string& subject, const std::string& body,
+                       MessageWrites* writes, std::vector<std::string>& notes)>;
 
 // What one inbound pass did.
 struct InboundPassReport {
@@ -62,7 +65,18 @@ struct InboundPassReport {
 // processed is noted and left in the mailbox; the pass goes on with the
 // next one. A mailbox that cannot be opened ends the pass early; nothing
 // is lost. Never throws for a mail or database failure.
+//
+// With a journal (the installation's MessageJournal, and check telling
+// whether a write it was told of was stored), every message is made into
+// one request or comment however the pass ends: first what earlier passes
+// left is settled; a message the journal has as written is deleted, not
+// processed; a message whose processing failed after it told the journal
+// of its write is checked at once, and when the database cannot tell, the
+// pass ends there, for the next one to settle first. A complete walk of
+// the mailbox lets the journal forget the written messages it did not
+// meet.
 InboundPassReport ReadIncomingEmail(HelpdeskSettingsRecord& settings, platform::mail::MailObjectFactory& mailObjects,
-                                    const IncomingEmailHandler& process);
+                                    const IncomingEmailHandler& process, MessageJournal* journal = nullptr,
+                                    const MessageJournal::WriteCheck& check = {});
 
 }  // namespace agent

@@ -104,8 +104,14 @@ CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request
                            ") is not a status number; the request was not written");
     }
     const DueDates due = DueDatesOf(helpdesk, request);
+    // The row, the lookup of its id and the audit trail are one
+    // transaction: a failure part-way leaves neither a request without its
+    // audit trail nor one that the message is made into again.
+    HelpdeskTransaction transaction(helpdesk.database);
     helpdesk.database.InsertRequest(request, *status, due);
-    return AuditNewRequest(helpdesk.database, request);
+    CreatedRequest created = AuditNewRequest(helpdesk.database, request);
+    transaction.Commit();
+    return created;
 }
 
 }  // namespace agent

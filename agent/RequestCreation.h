@@ -44,10 +44,11 @@ std::optional<int32_t> DefaultStatusNumber(const NullableText& appdefaultstatus)
 // the priority's hours after the request date on the installation's
 // working-hours calendar, NULL when the priority has no such hours or the
 // calendar gives no date. Then writes the general audit row and one per
-// non-empty value.
+// non-empty value. The row and its audit rows are stored in one
+// transaction (HelpdeskTransaction, joining one the caller holds open).
 // Throws RequestError, before any statement, when appdefaultstatus is not a
-// status number; platform::ado::Error when a statement fails (an audit trail
-// may then be partial); the errors of the working-time engine.
+// status number; platform::ado::Error when a statement fails (nothing of the
+// request is then stored); the errors of the working-time engine.
 CreatedRequest CreateRequest(const Helpdesk& helpdesk, const NewRequest& request);
 
 }  // namespace agent

@@ -1,7 +1,8 @@
 // Benchmark of the inbound pass: how many messages per second one pass takes
 // from a drop folder of .eml files into new requests (routed by keyword,
 // assigned by load balancing, with due dates, audit rows and the queued
-// acknowledgement and assignment notices), deleting each file it consumed.
+// acknowledgement and assignment notices, each message through the inbound
+// journal), deleting each file it consumed.
 //   cmake --build BUILD --target bench_agent_inbound
 // or by hand: tools/wine-run agent_inbound_bench.exe [MESSAGES] (default 1000)
 // with the test environment's ODBC settings and SERVORA_FRESH_INSTALLATION.
@@ -94,8 +95,10 @@ int main(int argc, char** argv)
         platform::mail::MailObjectFactory factory;
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
+        agent::MessageJournal journal(root);
         const agent::InboundPassReport report =
-            agent::ReadIncomingEmail(mailAgent.HelpdeskSettings, factory, agent::ProcessingOf(mailAgent.ForJobs()));
+            agent::ReadIncomingEmail(mailAgent.HelpdeskSettings, factory, agent::ProcessingOf(mailAgent.ForJobs()),
+                                     &journal, agent::StoredIn(mailAgent.Database()));
         QueryPerformanceCounter(&end);
 
         const size_t left = agent::FilesInFolder(drop).size();

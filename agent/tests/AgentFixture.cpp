@@ -31,6 +31,17 @@ public:
         real_->Close();
     }
     platform::ado::Recordset Execute(const std::string& sql) override { return real_->Execute(sql); }
+    long BeginTrans() override { return fakeOpen_ ? 1 : real_->BeginTrans(); }
+    void CommitTrans() override
+    {
+        if (!fakeOpen_)
+            real_->CommitTrans();
+    }
+    void RollbackTrans() override
+    {
+        if (!fakeOpen_)
+            real_->RollbackTrans();
+    }
 
 private:
     std::shared_ptr<ConnectionLog> log_;

@@ -5,6 +5,7 @@
 #include "agent/QueueMessage.h"
 #include "com/XmlDocument.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -243,6 +244,49 @@ TEST_F(Escalations, FailureEndsThePassButNotThePollAndTheAgentKeepsRunning)
         << log.failed;
     EXPECT_NE(window.status.find("Escalations stopped"), std::string::npos) << window.status;
     EXPECT_EQ(window.interval, 100);
+}
+
+// The database refuses a flag update: the notices of that step are taken
+// back out of the queue, so that the next pass, with the update possible
+// again, queues each of them once.
+TEST_F(Escalations, NoticesOfAStepWhoseFlagCannotBeStoredLeaveTheQueue)
+{
+    mailAgent.LoadSettings();
+    const struct {
+        const char* refused;  // the flag whose update fails
+        int request;          // the one due request
+        std::vector<std::string> queuedAfterFailure;
+        std::string again;  // a notice of the failed step, queued once by the next pass
+    } cases[] = {
+        {"sys_resolve_emailed", 1, {}, "plain-resolve@example.com: req_exp_spec #1 from ann"},
+        // The notices and their flag stand; the failed reassignment takes
+        // its notice with it.
+        {"sys_resolve_assigned",
+         2,
+         {"auto-resolve@example.com: req_exp_spec #2 from ann", "ann-resolve@example.com: req_exp_spec #2 from ann",
+          "desk-resolve@example.com: req_exp_spec #2 from ann"},
+         "rita@example.com: req_autoreassign_exp_user #2 from ann"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = std::to_string(c.request);
+        Sql("UPDATE request SET sys_requeststatus = CASE WHEN sys_request_id = " + id +
+            " THEN 1 ELSE 0 END, sys_assignedto = 'ann', sys_resolve_emailed = NULL, sys_resolve_assigned = NULL, "
+            "sys_escalate1_emailed = NULL, sys_escalate1_assigned = NULL, sys_escalate2_emailed = NULL, "
+            "sys_escalate2_assigned = NULL");
+        for (const std::string& name : agent::FilesInFolder(queue))
+            agent::DeleteFileAt(queue + "\\" + name);
+        Sql(std::string("CREATE TRIGGER refuse BEFORE UPDATE OF ") + c.refused +
+            " ON request BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        EXPECT_THROW(agent::ProcessEscalations(mailAgent.ForJobs()), agent::EscalationError) << c.refused;
+        EXPECT_EQ(QueuedByRequest()[c.request], c.queuedAfterFailure) << c.refused;
+
+        Sql("DROP TRIGGER refuse");
+        agent::ProcessEscalations(mailAgent.ForJobs());
+        const std::vector<std::string> queued = QueuedByRequest()[c.request];
+        EXPECT_EQ(std::count(queued.begin(), queued.end(), c.again), 1) << c.refused;
+        for (const std::string& notice : c.queuedAfterFailure)
+            EXPECT_EQ(std::count(queued.begin(), queued.end(), notice), 1) << c.refused << ": " << notice;
+    }
 }
 
 TEST(EscalationStatements, AreTheHelpdeskTexts)

@@ -9,6 +9,7 @@
 #include "agent/InboundMailReader.h"
 #include "agent/PollJobs.h"
 #include "agent/QueueSender.h"
+#include "mail/MailError.h"
 #include "mail/MailSettings.h"
 #include "mail/MapiSession.h"
 #include "testenv/HostPaths.h"
@@ -361,4 +362,154 @@ TEST_F(InboundPollTest, AMissingEscalationTemplateEndsOnlyItsStep)
         EXPECT_EQ(TakeArrived(), arrived[poll]) << poll;
     }
     EXPECT_EQ(Rows("SELECT sys_resolve_emailed FROM request WHERE sys_request_id = 7"), Lines{"-"});
+}
+
+namespace {
+
+// The helpdesk connection whose link is lost right after a statement that
+// begins with a given text: that statement runs, every later one fails as
+// a lost link does (SQLSTATE 08S01).
+class LinkLostAfter : public platform::ado::Connection {
+public:
+    LinkLostAfter(std::unique_ptr<platform::ado::Connection> real, std::string statement)
+        : real_(std::move(real)), statement_(std::move(statement))
+    {
+    }
+    void Open(const std::string& text) override { real_->Open(text); }
+    bool IsOpen() const override { return real_->IsOpen(); }
+    void Close() override { real_->Close(); }
+    platform::ado::Recordset Execute(const std::string& sql) override
+    {
+        Check();
+        platform::ado::Recordset rows = real_->Execute(sql);
+        if (sql.rfind(statement_, 0) == 0)
+            lost_ = true;
+        return rows;
+    }
+    long BeginTrans() override
+    {
+        Check();
+        return real_->BeginTrans();
+    }
+    void CommitTrans() override
+    {
+        Check();
+        real_->CommitTrans();
+    }
+    void RollbackTrans() override
+    {
+        Check();
+        real_->RollbackTrans();
+    }
+
+private:
+    void Check() const
+    {
+        if (lost_)
+            throw platform::ado::Error(-1, "[SQLite] the link to the database is lost", "08S01");
+    }
+
+    std::unique_ptr<platform::ado::Connection> real_;
+    std::string statement_;
+    bool lost_ = false;
+};
+
+// A mailbox session over the real IMAP server whose connection is cut at
+// the first deletion of its first session: the message is not deleted, and
+// everything after the cut fails as on a lost connection.
+class CutAtTheDelete : public platform::mail::MapiMailService {
+public:
+    explicit CutAtTheDelete(std::unique_ptr<platform::mail::MapiMailService> real) : real_(std::move(real)) {}
+    long InboxCount() override { return Real().InboxCount(); }
+    platform::mail::MapiInboxMessage ReadInboxMessage(long index) override { return Real().ReadInboxMessage(index); }
+    void DeleteInboxMessage(long) override
+    {
+        real_.reset();  // the connection goes without a word to the server
+        Real();
+    }
+    platform::mail::MapiAddressEntry GetAddressEntry(const std::string& id) override
+    {
+        return Real().GetAddressEntry(id);
+    }
+    void Submit(const platform::mail::MapiOutgoingMessage& m) override { Real().Submit(m); }
+    void Close() override { Real().Close(); }
+
+private:
+    platform::mail::MapiMailService& Real()
+    {
+        if (!real_)
+            throw platform::mail::MailError(platform::mail::kErrConnectionClosed, "the connection was cut");
+        return *real_;
+    }
+    std::unique_ptr<platform::mail::MapiMailService> real_;
+};
+
+class CuttingSessions : public platform::mail::MailObjectFactory {
+public:
+    std::unique_ptr<platform::mail::MailObject> Create(const std::string& progId) override
+    {
+        if (progId != "MAPI.Session")
+            return MailObjectFactory::Create(progId);
+        return std::make_unique<platform::mail::MapiSession>([this](const std::string& server,
+                                                                     const std::string& mailbox) {
+            auto real = platform::mail::MakeImapSmtpService(platform::mail::MailSettings::Load(), server, mailbox);
+            if (!cut_)
+                return real;
+            cut_ = false;
+            return std::unique_ptr<platform::mail::MapiMailService>(std::make_unique<CutAtTheDelete>(std::move(real)));
+        });
+    }
+
+private:
+    bool cut_ = true;
+};
+
+}  // namespace
+
+// The link to the database is lost right after the request row of a mail:
+// the poll after it, connected again, makes that mail one request with its
+// whole audit trail and its notices, not a second one.
+TEST_F(InboundPollTest, ALinkLostRightAfterTheRequestRowGivesOneRequestWithItsAuditTrail)
+{
+    Method("cdo");
+    Sql("UPDATE setting SET sys_setting_value = 'cdo' WHERE sys_setting_name = 'appemailobject'");
+    Arrive("1-request.eml", kNewRequest);
+    agent::PlugPollJobs(driver);
+    agent::HelpdeskDatabase& database = mailAgent.Database();
+    database.ReplaceConnection(std::make_unique<LinkLostAfter>(database.ReplaceConnection(nullptr), "INSERT INTO [request]"));
+
+    Poll();
+    EXPECT_EQ(mailtest::FilesIn(drop), Lines{"1-request.eml"});
+    EXPECT_EQ(TakeArrived(), Lines{});
+
+    Poll();
+    EXPECT_EQ(mailtest::FilesIn(drop), Lines{});
+    EXPECT_EQ(Rows("SELECT sys_eusername, sys_problemsummary FROM request WHERE sys_request_id > 1"),
+              Lines{"bob|Toner empty"});
+    const std::string id = Rows("SELECT max(sys_request_id) FROM request")[0];
+    EXPECT_EQ(Rows("SELECT sys_request_id, count(*) FROM auditrequest GROUP BY sys_request_id"), Lines{id + "|7"});
+    EXPECT_EQ(TakeArrived(), (Lines{"bob@example.test|requestacknow " + id, "tess@example.test|req_assign_user " + id}));
+    Poll();
+    EXPECT_EQ(Rows("SELECT count(*) FROM request"), Lines{"2"});
+    EXPECT_EQ(TakeArrived(), Lines{});
+}
+
+// The IMAP connection is cut as the agent deletes a message it has made
+// into a request: the next poll deletes that message and makes no second
+// request of it.
+TEST_F(InboundPollTest, AnImapConnectionCutAtTheDeleteMakesNoSecondRequest)
+{
+    Method("exchange");
+    Deliver("bob@example.test", "toner one", "First");
+    Deliver("bob@example.test", "toner two", "Second");
+    driver.Plug(agent::PollStep::InboundMail,
+                std::make_unique<agent::InboundMailReader>(std::make_shared<CuttingSessions>()));
+
+    Poll();  // the last message comes first; its deletion is cut
+    EXPECT_EQ(Rows("SELECT sys_problemsummary FROM request WHERE sys_request_id > 1"), Lines{"toner two"});
+    Poll();
+    EXPECT_EQ(Rows("SELECT sys_problemsummary FROM request WHERE sys_request_id > 1 ORDER BY 1"),
+              (Lines{"toner one", "toner two"}));
+    EXPECT_EQ(ServerInbox(), Lines{});
+    EXPECT_EQ(Rows("SELECT count(*) FROM auditrequest"), Lines{"14"});  // seven rows each
 }

@@ -185,10 +185,13 @@ public:
     void Open(const std::string&) override {}
     bool IsOpen() const override { return true; }
     void Close() override {}
-    platform::ado::Recordset Execute(const std::string&) override
-    {
-        throw platform::ado::Error(10054, "could not send data to server", "08S01");
-    }
+    platform::ado::Recordset Execute(const std::string&) override { Lost(); }
+    long BeginTrans() override { Lost(); }
+    void CommitTrans() override { Lost(); }
+    void RollbackTrans() override { Lost(); }
+
+private:
+    [[noreturn]] static void Lost() { throw platform::ado::Error(10054, "could not send data to server", "08S01"); }
 };
 
 TEST_F(PollDriverTest, AConnectionThatBreaksHoldsBackTheDatabaseStepsAndIsReplacedAtTheNextPoll)

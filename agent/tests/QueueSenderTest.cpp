@@ -13,6 +13,7 @@
 #include "mail/MimeParser.h"
 #include "mail/TransferEncoding.h"
 
+#include <algorithm>
 #include <map>
 
 using agenttest::AgentTest;
@@ -330,20 +331,25 @@ TEST_F(QueueSenderTest, ServerStoppedGivesErrorsAndKeepsEveryFile)
                            "<importance>1</importance><returnaddress/></message>", 2);
         const agent::SendPassReport report = Pass();
         EXPECT_EQ(Queue(), (std::vector<std::string>{"a.xml", "b.xml"})) << object;
-        // What the step reports, and why each file stays, in the system's words.
-        EXPECT_EQ(report.Outcome().text, "0 sent, 2 failed, 2 left in the queue; none could be sent") << object;
+        // What the step reports, and why each file stays, in the system's
+        // words: the first one meets the refusal, the other waits for the
+        // next pass.
+        EXPECT_EQ(report.Outcome().text,
+                  "0 sent, 1 failed, 2 left in the queue; none could be sent; 1 waits for the next pass")
+            << object;
         EXPECT_TRUE(report.Outcome().failed) << object;
         ASSERT_EQ(report.notes.size(), 2u) << object;
         EXPECT_EQ(report.notes[0].rfind("a.xml stays in the queue: ", 0), 0u) << report.notes[0];
         EXPECT_NE(report.notes[0].find("[" + platform::win::ErrorCodeText(refused) + "]"), std::string::npos)
             << report.notes[0];
+        EXPECT_EQ(report.notes[1], "the mail server could not be reached, so b.xml waits for the next pass");
         EXPECT_NE(platform::win::ErrorCodeText(refused).find("0x8007274D ("), std::string::npos);
         const std::string log = OutLog();
         const std::string error = "\rERROR! " + std::to_string(refused) + " : " + T + "\r\n";
         size_t errors = 0;
         for (size_t at = log.find(error); at != std::string::npos; at = log.find(error, at + 1))
             ++errors;
-        EXPECT_EQ(errors, 2u) << object << ":\n" << log;
+        EXPECT_EQ(errors, 1u) << object << ":\n" << log;
         EXPECT_EQ(log.find("Sent To Mail Object"), std::string::npos) << object;
         EXPECT_EQ(window.status, "Running... Last polled: " + T) << object;
     }
@@ -481,4 +487,69 @@ TEST_F(QueueSenderTest, ExchangeLogsOnPerFileAndLogsOffAlsoAfterAFailure)
                             std::to_string(platform::mail::kErrRecipientRejected) + " : " + T + "\r\n"),
               std::string::npos)
         << OutLog();
+}
+
+// A relay that accepts connections and never answers: the pass waits for
+// one reply timeout, and the rest of the queue waits for the next pass
+// instead of a timeout each.
+TEST_F(QueueSenderTest, ASilentRelayCostsThePassOneTimeoutAndTheRestOfTheQueueWaits)
+{
+    mailtest::SilentServer relay;
+    settings.SetNumber("SmtpPort", relay.Port());
+    settings.SetNumber("SmtpTimeout", 1);
+    mailAgent.HelpdeskSettings.appemailobject = std::string("cdo");
+    for (int i = 1; i <= 4; ++i)
+        QueueFile(std::to_string(i) + ".xml",
+                  "<message><toaddress>m" + std::to_string(i) +
+                      "@example.com</toaddress><subject>s</subject><body>b</body><importance>1</importance>"
+                      "<returnaddress/></message>",
+                  i);
+    const agent::SendPassReport report = Pass();
+    EXPECT_EQ(relay.Accepted(), 1);
+    EXPECT_EQ(Queue().size(), 4u);
+    EXPECT_EQ(report.Outcome().text,
+              "0 sent, 1 failed, 4 left in the queue; none could be sent; 3 wait for the next pass");
+    ASSERT_EQ(report.notes.size(), 2u);
+    EXPECT_EQ(report.notes[0].rfind("1.xml stays in the queue: ", 0), 0u) << report.notes[0];
+    EXPECT_EQ(report.notes[1].rfind("the mail server could not be reached, so 2.xml and the 2 files after it wait "
+                                    "for the next pass",
+                                    0),
+              0u)
+        << report.notes[1];
+    const std::string timedOut = "\rERROR! " + std::to_string(platform::mail::CodeFromWin32(WSAETIMEDOUT)) + " : ";
+    EXPECT_NE(OutLog().find(timedOut), std::string::npos) << OutLog();
+    EXPECT_EQ(OutLog().find("2.xml"), std::string::npos) << OutLog();
+
+    // With the relay answering again, the next pass sends the whole queue.
+    settings.SetNumber("SmtpPort", mailtest::ServerPort("SERVORA_SMTP_PORT"));
+    EXPECT_EQ(Pass().Outcome().text, "4 sent, 0 failed, 0 left in the queue");
+    EXPECT_EQ(TakeMessages(maildir, true).size(), 4u);
+}
+
+// A word longer than a header line may be (a subject of a 5000-character
+// word): folded as encoded words, no line of the message is longer than 78
+// characters and the subject arrives whole.
+TEST_F(QueueSenderTest, AWordLongerThanAHeaderLineIsSentFoldedAndArrivesWhole)
+{
+    mailAgent.HelpdeskSettings.appemailobject = std::string("cdo");
+    const std::string word(5000, 'x'), tail(200, 'y');
+    QueueFile("long.xml",
+              "<message><toaddress>long@example.com</toaddress><subject>Printer " + word + " jammed, caf&#233; " +
+                  tail + "</subject><body>b</body><importance>1</importance><returnaddress/></message>",
+              1);
+    const std::string subject = "Printer " + word + " jammed, caf\xE9 " + tail;
+    EXPECT_EQ(Pass().Outcome().text, "1 sent, 0 failed, 0 left in the queue");
+    const std::vector<std::string> files = mailtest::FilesIn(maildir);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string raw = testenv::ReadFile(maildir + "\\" + files[0]);
+    size_t longest = 0;
+    for (size_t at = 0; at < raw.size();) {
+        const size_t end = std::min(raw.find('\n', at), raw.size());
+        longest = std::max(longest, end - at - (end > at && raw[end - 1] == '\r' ? 1 : 0));
+        at = end + 1;
+    }
+    EXPECT_LE(longest, 78u);
+    const auto arrived = TakeMessages(maildir, true);
+    ASSERT_EQ(arrived.count("long@example.com"), 1u);
+    EXPECT_EQ(arrived.at("long@example.com").subject, subject);
 }

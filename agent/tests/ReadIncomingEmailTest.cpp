@@ -6,6 +6,8 @@
 #include "mail/tests/MailTestSupport.h"
 
 #include "ado/Error.h"
+#include "agent/Files.h"
+#include "agent/MessageJournal.h"
 #include "agent/ReadIncomingEmail.h"
 #include "mail/CdontsSession.h"
 #include "mail/DropDirectory.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using agenttest::AgentTest;
 using platform::mail::MailError;
@@ -144,7 +147,7 @@ protected:
     agent::IncomingEmailHandler Consuming(std::vector<std::string> consume)
     {
         return [this, consume](const std::string& sender, const std::string& subject, const std::string& body,
-                               std::vector<std::string>&) {
+                               agent::MessageWrites*, std::vector<std::string>&) {
             offered.push_back({sender, subject, body});
             return std::find(consume.begin(), consume.end(), subject) != consume.end();
         };
@@ -255,7 +258,7 @@ TEST_F(ReadIncomingEmailTest, AFailingMessageStaysAndTheOthersAreProcessed)
     mailAgent.HelpdeskSettings.inemailmethod = "cdo";
     const agent::InboundPassReport report =
         Read([&](const std::string& sender, const std::string& subject, const std::string& body,
-                 std::vector<std::string>&) {
+                 agent::MessageWrites*, std::vector<std::string>&) {
             offered.push_back({sender, subject, body});
             if (subject == "first")  // someone takes message 2 away meanwhile
                 DeleteFileA((folder / "drop\\2.eml").c_str());
@@ -291,7 +294,7 @@ TEST_F(ReadIncomingEmailTest, OddMessagesAreOfferedOneByOneAndNothingElseIsLost)
     mailAgent.HelpdeskSettings.inemailmethod = "cdo";
     const agent::InboundPassReport report =
         Read([&](const std::string& sender, const std::string& subject, const std::string& body,
-                 std::vector<std::string>&) {
+                 agent::MessageWrites*, std::vector<std::string>&) {
             offered.push_back({sender, subject.size() > 20 ? subject.substr(0, 20) : subject, body});
             return !sender.empty();
         });
@@ -398,4 +401,242 @@ TEST_F(ReadIncomingEmailTest, ExchangeLogsOffWhateverFails)
     report = Read(Consuming({"one"}));
     EXPECT_FALSE(report.completed);
     EXPECT_FALSE(box.closed);
+}
+
+namespace {
+
+// The reader with the journal of an installation in the test's folder: two
+// messages in the drop folder, "one" (Message-ID <one@x>) and "two", and a
+// database whose answer to the journal's check the test chooses.
+class JournalledReadTest : public ReadIncomingEmailTest {
+protected:
+    JournalledReadTest()
+    {
+        queue = folder.MakeFolder("EmailQueue");
+        journalFolder = folder / agent::kJournalFolderName;
+        mailAgent.HelpdeskSettings.inemailmethod = "cdo";
+        Arrive({{"1.eml", "From: ann@example.test\r\nMessage-ID: <one@x>\r\nSubject: one\r\n\r\nText\r\n"},
+                {"2.eml", Eml("bob@example.test", "two")}});
+    }
+
+    // The journal file with these entry lines, and a notice staged beside
+    // entry 1.
+    void LeaveJournal(const std::vector<std::string>& entries)
+    {
+        std::string text = "svmailagent inbound journal 1\r\n";
+        for (const auto& e : entries)
+            text += e + "\r\n";
+        folder.WriteFile(std::string(agent::kJournalFolderName) + "\\inbound.txt", text);
+        folder.WriteFile(std::string(agent::kJournalFolderName) + "\\1\\n.xml", "<message/>");
+    }
+
+    agent::InboundPassReport ReadWithJournal(const agent::IncomingEmailHandler& handler)
+    {
+        agent::MessageJournal journal(folder.Path());
+        return agent::ReadIncomingEmail(mailAgent.HelpdeskSettings, objects, handler, &journal,
+                                        [this](const agent::PendingWrite& w) {
+                                            checked.push_back(w);
+                                            if (!stored)
+                                                throw platform::ado::Error(-1, "the database does not answer",
+                                                                           "08S01");
+                                            return *stored;
+                                        });
+    }
+
+    std::vector<std::string> Journal() const
+    {
+        std::vector<std::string> entries;
+        const agent::MessageJournal journal(folder.Path());
+        for (const auto& e : journal.Entries())
+            entries.push_back(e.identity + (e.state == agent::MessageJournal::State::Written ? " written" : " pending"));
+        return entries;
+    }
+
+    std::vector<std::string> Subjects() const
+    {
+        std::vector<std::string> s;
+        for (const auto& o : offered)
+            s.push_back(o.subject);
+        return s;
+    }
+
+    std::string queue, journalFolder;
+    std::optional<bool> stored;  // none: the check throws
+    std::vector<agent::PendingWrite> checked;
+};
+
+const agent::PendingWrite kAnnsRequest{agent::PendingWrite::Kind::Request, "ann", 4,
+                                       platform::DateTime::FromParts(2024, 3, 5, 9, 0, 0)};
+const std::string kPendingLine =
+    "pending\t1\tid:<one@x>\trequest\tann\t4\t" + std::to_string(kAnnsRequest.date.SerialSeconds());
+
+}  // namespace
+
+// What an earlier pass left in the journal, met by the next pass.
+TEST_F(JournalledReadTest, TheNextPassSettlesWhatAnEarlierOneLeft)
+{
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* label;
+        std::string entry;
+        std::optional<bool> stored;
+        Lines processed, left, queued, journal;
+        bool completed;
+    } cases[] = {
+        {"stored, the message not deleted", kPendingLine, true, {"two"}, {}, {"n.xml"}, {}, true},
+        {"not stored", kPendingLine, false, {"one", "two"}, {}, {}, {}, true},
+        {"ended before its write began", "pending\t1\tid:<one@x>\t-\t-\t-\t-", false, {"one", "two"}, {}, {}, {}, true},
+        {"written, its notices on their way", "written\t1\tid:<one@x>\t-\t-\t-\t-", false, {"two"}, {}, {"n.xml"}, {},
+         true},
+        {"the database cannot tell", kPendingLine, std::nullopt, {}, {"1.eml", "2.eml"}, {}, {"id:<one@x> pending"},
+         false},
+    };
+    for (const auto& c : cases) {
+        LeaveJournal({c.entry});
+        stored = c.stored;
+        offered.clear();
+        checked.clear();
+        const agent::InboundPassReport report = ReadWithJournal(Consuming({"one", "two"}));
+        EXPECT_EQ(Subjects(), c.processed) << c.label;
+        EXPECT_EQ(mailtest::FilesIn(drop), c.left) << c.label;
+        EXPECT_EQ(mailtest::FilesIn(queue), c.queued) << c.label;
+        EXPECT_EQ(Journal(), c.journal) << c.label;
+        EXPECT_EQ(report.completed, c.completed) << c.label << ": " << report.failure;
+        if (c.entry == kPendingLine) {
+            EXPECT_EQ(checked, std::vector<agent::PendingWrite>{kAnnsRequest}) << c.label;
+        }
+        mailtest::DeleteFilesIn(queue);
+        mailtest::DeleteFilesIn(drop);
+        Arrive({{"1.eml", "From: ann@example.test\r\nMessage-ID: <one@x>\r\nSubject: one\r\n\r\nText\r\n"},
+                {"2.eml", Eml("bob@example.test", "two")}});
+    }
+
+    // A written message that is gone from the mailbox: forgotten after a
+    // whole walk of it.
+    LeaveJournal({"written\t1\tid:<gone@x>\t-\t-\t-\t-"});
+    ReadWithJournal(Consuming({}));
+    EXPECT_EQ(Journal(), std::vector<std::string>{});
+    EXPECT_EQ(mailtest::FilesIn(queue), std::vector<std::string>{"n.xml"});
+}
+
+// Processing fails after it told the journal of its write (a commit whose
+// answer was lost): the database is asked at once.
+TEST_F(JournalledReadTest, AFailureAfterTheWriteWasToldIsCheckedAtOnce)
+{
+    using Lines = std::vector<std::string>;
+    const struct {
+        std::optional<bool> stored;
+        Lines processed, left, queued, journal;
+        bool completed;
+    } cases[] = {
+        {true, {"one", "two"}, {}, {"n.xml"}, {}, true},
+        {false, {"one", "two"}, {"1.eml"}, {}, {}, true},
+        // The database cannot tell: the pass ends, the next one settles it.
+        {std::nullopt, {"one"}, {"1.eml", "2.eml"}, {}, {"id:<one@x> pending"}, false},
+    };
+    for (const auto& c : cases) {
+        stored = c.stored;
+        offered.clear();
+        const agent::InboundPassReport report =
+            ReadWithJournal([&](const std::string& sender, const std::string& subject, const std::string& body,
+                                agent::MessageWrites* writes, std::vector<std::string>&) {
+                offered.push_back({sender, subject, body});
+                if (subject != "one")
+                    return true;
+                EXPECT_NE(writes, nullptr);
+                testenv::WriteWholeFile(writes->BeforeWrite(kAnnsRequest) + "\\n.xml", "<message/>");
+                throw platform::ado::Error(-1, "the commit failed", "08S01");
+            });
+        EXPECT_EQ(Subjects(), c.processed);
+        EXPECT_EQ(mailtest::FilesIn(drop), c.left);
+        EXPECT_EQ(mailtest::FilesIn(queue), c.queued);
+        EXPECT_EQ(Journal(), c.journal);
+        EXPECT_EQ(report.completed, c.completed) << report.failure;
+        EXPECT_EQ(agent::FoldersInFolder(journalFolder), c.journal.empty() ? Lines{} : Lines{"1"});
+        testenv::RemoveTree(journalFolder);
+        mailtest::DeleteFilesIn(queue);
+        mailtest::DeleteFilesIn(drop);
+        Arrive({{"1.eml", "From: ann@example.test\r\nMessage-ID: <one@x>\r\nSubject: one\r\n\r\nText\r\n"},
+                {"2.eml", Eml("bob@example.test", "two")}});
+    }
+}
+
+TEST(MessageJournal, KeepsItsEntriesAndRefusesAFileThatIsNotOne)
+{
+    testenv::TestFolder folder;
+    folder.MakeFolder("EmailQueue");
+    const std::string identity = "id:<odd\t%id\r\n@x>";
+    {
+        agent::MessageJournal journal(folder.Path());
+        agent::PendingWrite w{agent::PendingWrite::Kind::Comment, "o'neil\t%", std::nullopt,
+                              platform::DateTime::FromParts(2024, 3, 5, 9, 7, 3)};
+        journal.Record(identity, w);
+        journal.Record("id:<b@x>", kAnnsRequest);
+        journal.MarkWritten("id:<b@x>");
+    }
+    const agent::MessageJournal journal(folder.Path());
+    ASSERT_EQ(journal.Entries().size(), 2u);
+    EXPECT_EQ(journal.Entries()[0].identity, identity);
+    EXPECT_EQ(journal.Entries()[0].write->endUser, "o'neil\t%");
+    EXPECT_EQ(journal.Entries()[0].write->kind, agent::PendingWrite::Kind::Comment);
+    EXPECT_EQ(journal.Entries()[0].write->newestBefore, std::nullopt);
+    EXPECT_FALSE(journal.IsWritten(identity));
+    EXPECT_TRUE(journal.IsWritten("id:<b@x>"));
+    EXPECT_EQ(journal.Entries()[1].write, kAnnsRequest);
+
+    const std::string damaged[] = {
+        "",
+        "some other file\r\n",
+        "svmailagent inbound journal 1\r\npending\t1\tid:<a@x>\r\n",
+        "svmailagent inbound journal 1\r\nsent\t1\tid:<a@x>\t-\t-\t-\t-\r\n",
+        "svmailagent inbound journal 1\r\npending\tone\tid:<a@x>\t-\t-\t-\t-\r\n",
+        "svmailagent inbound journal 1\r\npending\t1\tid:<a@x%>\t-\t-\t-\t-\r\n",
+        "svmailagent inbound journal 1\r\npending\t1\tid:<a@x>\tletter\tann\t-\t5\r\n",
+        "svmailagent inbound journal 1\r\npending\t1\tid:<a@x>\trequest\tann\t-\t-\r\n",
+        "svmailagent inbound journal 1\r\npending\t1\tid:<a@x>\t-\t-\t-\t-",  // cut short
+    };
+    for (const std::string& text : damaged) {
+        folder.WriteFile(std::string(agent::kJournalFolderName) + "\\inbound.txt", text);
+        try {
+            agent::MessageJournal j(folder.Path());
+            ADD_FAILURE() << "read: " << text;
+        } catch (const agent::JournalError& e) {
+            EXPECT_EQ(e.Code(), platform::CodeFromWin32(ERROR_FILE_CORRUPT)) << text;
+        }
+    }
+}
+
+TEST(MessageIdentity, IsTheMessageIdElseADigestOfSenderDateAndSubject)
+{
+    EXPECT_EQ(agent::MessageIdentity("  <a@x> ", "ann@x", "Tue, 5 Mar 2024", "s"), "id:<a@x>");
+    const std::string digest = agent::MessageIdentity("", "ann@x", "Tue, 5 Mar 2024", "s");
+    EXPECT_EQ(digest.rfind("digest:", 0), 0u);
+    EXPECT_EQ(digest.size(), 7u + 16u);
+    EXPECT_EQ(agent::MessageIdentity(" ", "ann@x", "Tue, 5 Mar 2024", "s"), digest);
+    for (const std::string& other : {agent::MessageIdentity("", "bob@x", "Tue, 5 Mar 2024", "s"),
+                                     agent::MessageIdentity("", "ann@x", "Wed, 6 Mar 2024", "s"),
+                                     agent::MessageIdentity("", "ann@x", "Tue, 5 Mar 2024", "t"),
+                                     agent::MessageIdentity("", "ann@x\nTue, 5 Mar 2024", "", "s")})
+        EXPECT_NE(other, digest);
+}
+
+// Notices reach the queue under a name that is free, moved on as their
+// writer moves a taken one on; nothing in the queue is replaced.
+TEST(MessageJournal, NoticesTakeAFreeNameInTheQueue)
+{
+    testenv::TestFolder folder;
+    const std::string queue = folder.MakeFolder("EmailQueue");
+    folder.WriteFile("EmailQueue\\5-0.xml", "already queued");
+    agent::MessageJournal journal(folder.Path());
+    for (const char* identity : {"id:<a@x>", "id:<b@x>"}) {
+        const std::string notices = journal.Record(identity, kAnnsRequest);
+        testenv::WriteWholeFile(notices + "\\5-0.xml", identity);
+        testenv::WriteWholeFile(notices + "\\other.xml", identity);
+        journal.MarkWritten(identity);
+    }
+    EXPECT_EQ(mailtest::FilesIn(queue),
+              (std::vector<std::string>{"5-0.xml", "6-0.xml", "7-0.xml", "other-1.xml", "other.xml"}));
+    EXPECT_EQ(testenv::ReadFile(queue + "\\5-0.xml"), "already queued");
+    EXPECT_EQ(testenv::ReadFile(queue + "\\7-0.xml"), "id:<b@x>");
+    EXPECT_EQ(agent::FoldersInFolder(folder / agent::kJournalFolderName), std::vector<std::string>{});
 }

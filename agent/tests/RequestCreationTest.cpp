@@ -80,6 +80,7 @@ TEST_F(Requests, EveryOptionalColumnWithDueDatesAndAuditRows)
     const std::string date = DateTime::FromParts(2024, 3, 4, 16, 0, 0).ToDefaultText();
     const std::vector<std::string> expected = {
         "SELECT * FROM Priority WHERE sys_priority_id = 'High';",
+        "BeginTrans",
         "INSERT INTO [request] (sys_requestclass_id, sys_source, sys_requeststatus, sys_requestdate, sys_eusername, "
         "sys_problemsummary, sys_problemdesc, sys_requesttype_id, sys_requestpriority, sys_assignedto, "
         "sys_assignedtoanalgroup, sys_resolve, sys_escalate1, sys_escalate2, sys_escalate3 ) VALUES ("
@@ -94,6 +95,7 @@ TEST_F(Requests, EveryOptionalColumnWithDueDatesAndAuditRows)
         kAuditInsert + "100,#3-4-2024 16:0:0#,'Admin','Created','sys_problemdesc',null,'It''s\r\njammed');",
         kAuditInsert + "100,#3-4-2024 16:0:0#,'Admin','Created','sys_assignedto',null,'alice');",
         kAuditInsert + "100,#3-4-2024 16:0:0#,'Admin','Created','sys_assignedtoanalgroup',null,'Printers');",
+        "CommitTrans",
     };
     EXPECT_EQ(Statements(), expected);
 
@@ -149,9 +151,11 @@ TEST_F(Requests, NoOptionalColumnAndNoIdWritesNoAuditRows)
 
     const std::vector<std::string> expected = {
         "SELECT * FROM Priority WHERE sys_priority_id = '';",
+        "BeginTrans",
         "INSERT INTO [request] (sys_requestclass_id, sys_source, sys_requeststatus, sys_resolve, sys_escalate1, "
         "sys_escalate2, sys_escalate3 ) VALUES ('','Email', 1 , NULL , NULL , NULL , NULL);",
         "SELECT MAX(sys_request_id) FROM request WHERE sys_eusername = '';",
+        "CommitTrans",
     };
     EXPECT_EQ(Statements(), expected);
     auto row = Rows("SELECT * FROM request WHERE sys_request_id = 100");
@@ -160,6 +164,20 @@ TEST_F(Requests, NoOptionalColumnAndNoIdWritesNoAuditRows)
     EXPECT_TRUE(row["sys_eusername"].IsNull());
     EXPECT_TRUE(row["sys_resolve"].IsNull());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM auditrequest").Fields(0).Value().ToInteger(), 0);
+}
+
+// A statement of the audit trail fails: the request row goes with it, so
+// that nothing of the request stands.
+TEST_F(Requests, AFailingAuditRowLeavesNothingOfTheRequest)
+{
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON auditrequest WHEN NEW.sys_changedfield = 'sys_problemdesc' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(CreateRequest(mailAgent.ForJobs(), FullRequest()), platform::ado::Error);
+    EXPECT_EQ(Statements().back(), "RollbackTrans");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM request WHERE sys_request_id <> 99").Fields(0).Value().ToInteger(), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM auditrequest").Fields(0).Value().ToInteger(), 0);
+    Sql("DROP TRIGGER refuse");
+    EXPECT_EQ(CreateRequest(mailAgent.ForJobs(), FullRequest()).requestId, 100);
 }
 
 TEST_F(Requests, DueDatesFollowThePriorityHours)

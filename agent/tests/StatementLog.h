@@ -1,5 +1,6 @@
-// A helpdesk connection that records every statement the agent runs and
-// then runs it on the real connection it wraps.
+// A helpdesk connection that records every statement the agent runs (and
+// the transaction calls by their names) and then runs it on the real
+// connection it wraps.
 #pragma once
 
 #include "ado/Connection.h"
@@ -23,6 +24,21 @@ public:
     {
         log_.push_back(sql);
         return real_->Execute(sql);
+    }
+    long BeginTrans() override
+    {
+        log_.push_back("BeginTrans");
+        return real_->BeginTrans();
+    }
+    void CommitTrans() override
+    {
+        log_.push_back("CommitTrans");
+        real_->CommitTrans();
+    }
+    void RollbackTrans() override
+    {
+        log_.push_back("RollbackTrans");
+        real_->RollbackTrans();
     }
 
 private:

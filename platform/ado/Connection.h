@@ -28,6 +28,18 @@ public:
     // Runs a statement and returns its rows, all read; a statement without
     // a result gives a record set without fields. Throws ado::Error.
     virtual Recordset Execute(const std::string& sql) = 0;
+
+    // A transaction: the statements after BeginTrans are stored together by
+    // CommitTrans or undone together by RollbackTrans (over ODBC's manual
+    // commit). Transactions do not nest: BeginTrans answers the level, 1,
+    // and a second BeginTrans, or a CommitTrans or RollbackTrans without
+    // one, throws ado::Error kIllegalOperation. A connection closed or
+    // dropped with its transaction open rolls it back, as does a CommitTrans
+    // that fails; after a failed CommitTrans or RollbackTrans the transaction
+    // has ended all the same. Each throws ado::Error.
+    virtual long BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
 };
 
 // A new, closed connection ("ADODB.Connection").

@@ -27,6 +27,7 @@ public:
     static constexpr int32_t kObjectOpen = 3705;
     static constexpr int32_t kProviderNotFound = 3706;
     static constexpr int32_t kBadConnectionText = 3001;
+    static constexpr int32_t kIllegalOperation = 3219;  // a transaction call out of turn
 
 private:
     std::string sqlState_;

@@ -74,7 +74,23 @@ public:
 
     bool IsOpen() const override { return connection_ != nullptr; }
 
+    // Disconnecting rolls back a transaction still open.
     void Close() override { connection_.reset(); }
+
+    long BeginTrans() override
+    {
+        Require(connection_ && !connection_->InTransaction(),
+                "BeginTrans: a transaction is open already; transactions do not nest.");
+        try {
+            connection_->BeginTransaction();
+        } catch (const odbc::Error& e) {
+            throw FromOdbc(e);
+        }
+        return 1;
+    }
+
+    void CommitTrans() override { EndTransaction(true); }
+    void RollbackTrans() override { EndTransaction(false); }
 
     Recordset Execute(const std::string& sql) override
     {
@@ -110,6 +126,30 @@ public:
     }
 
 private:
+    void Require(bool condition, const char* text) const
+    {
+        if (!connection_)
+            throw Error(Error::kObjectClosed, "Operation is not allowed when the object is closed.");
+        if (!condition)
+            throw Error(Error::kIllegalOperation, text);
+    }
+
+    // Ends the transaction whatever the data source answers; the connection
+    // stores each statement at once again.
+    void EndTransaction(bool commit)
+    {
+        Require(connection_ && connection_->InTransaction(),
+                commit ? "CommitTrans: no transaction is open." : "RollbackTrans: no transaction is open.");
+        try {
+            if (commit)
+                connection_->Commit();
+            else
+                connection_->Rollback();
+        } catch (const odbc::Error& e) {
+            throw FromOdbc(e);
+        }
+    }
+
     std::unique_ptr<odbc::Connection> connection_;
     bool sqlite_ = false;
 };

@@ -22,7 +22,7 @@ void CdoMessage::Send()
     m.subject = Subject;
     m.htmlBody = HTMLBody;
     m.textBody = TextBody.empty() && !HTMLBody.empty() ? HtmlToText(HTMLBody) : TextBody;
-    SendSmtp(settings_.smtpServer, settings_.smtpPort, envelope, ComposeMessage(m));
+    SendSmtp(settings_.smtpServer, settings_.smtpPort, envelope, ComposeMessage(m), settings_.smtpTimeout);
 }
 
 }  // namespace platform::mail

@@ -71,6 +71,8 @@ CdontsFolder& CdontsSession::Inbox()
         m->sender_ = {DisplayName(parsed.from), BareAddress(parsed.from), "SMTP"};
         m->Subject = std::move(parsed.subject);
         m->Text = std::move(parsed.text);
+        m->MessageId = parsed.Header("Message-ID");
+        m->Date = parsed.Header("Date");
         inbox->messages_.items_.push_back(std::move(m));
     }
     inbox_ = std::move(inbox);

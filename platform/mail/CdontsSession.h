@@ -27,6 +27,8 @@ public:
     const CdontsAddressEntry& Sender() const { return sender_; }
     std::string Subject;
     std::string Text;
+    std::string MessageId;  // the Message-ID field as written; "" when it has none
+    std::string Date;       // the Date field as written
 
     // Deletes the message's file.
     void Delete();

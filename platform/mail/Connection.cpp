@@ -23,6 +23,48 @@ WinsockUser::~WinsockUser()
         WSACleanup();
 }
 
+namespace {
+
+// Connects the socket, waiting no longer than timeoutMs (a blocking connect
+// to a host that does not answer waits for minutes); 0, or the Winsock
+// error.
+DWORD ConnectWithin(SOCKET s, const addrinfo* a, DWORD timeoutMs)
+{
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0)
+        return static_cast<DWORD>(WSAGetLastError());
+    DWORD error = 0;
+    if (connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) != 0) {
+        error = static_cast<DWORD>(WSAGetLastError());
+        if (error == WSAEWOULDBLOCK) {
+            fd_set writable, failed;
+            FD_ZERO(&writable);
+            FD_ZERO(&failed);
+            FD_SET(s, &writable);
+            FD_SET(s, &failed);
+            timeval wait{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
+            const int ready = select(0, nullptr, &writable, &failed, &wait);
+            if (ready == 0) {
+                error = WSAETIMEDOUT;
+            } else if (ready == SOCKET_ERROR) {
+                error = static_cast<DWORD>(WSAGetLastError());
+            } else {
+                int soError = 0;
+                int length = sizeof soError;
+                getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &length);
+                error = FD_ISSET(s, &failed) && soError == 0 ? static_cast<DWORD>(WSAECONNREFUSED)
+                                                              : static_cast<DWORD>(soError);
+            }
+        }
+    }
+    u_long blocking = 0;
+    if (error == 0 && ioctlsocket(s, FIONBIO, &blocking) != 0)
+        error = static_cast<DWORD>(WSAGetLastError());
+    return error;
+}
+
+}  // namespace
+
 Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
     : host_(host), peer_(host + ":" + std::to_string(port))
 {
@@ -45,11 +87,11 @@ Connection::Connection(const std::string& host, unsigned port, DWORD timeoutMs)
         DWORD timeout = timeoutMs;
         setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
         setsockopt(s.get(), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-        if (connect(s.get(), a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) {
+        error = ConnectWithin(s.get(), a, timeoutMs);
+        if (error == 0) {
             socket_ = std::move(s);
             return;
         }
-        error = static_cast<DWORD>(WSAGetLastError());
     }
     ThrowWin32(error, "Cannot connect to mail server " + peer_);
 }

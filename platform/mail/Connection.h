@@ -1,5 +1,6 @@
 // A TCP connection to a mail server over Winsock, read by lines (CR LF) and
-// by counted bytes, in plain text or, after StartTls, over TLS. Every
+// by counted bytes, in plain text or, after StartTls, over TLS. Connecting
+// and every wait for the server end after the connection's time-out. Every
 // failure throws MailError: Winsock errors with their code (a refused
 // connection, a time-out), a closed connection with kErrConnectionClosed,
 // TLS failures as TlsChannel says.

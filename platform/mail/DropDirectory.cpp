@@ -22,7 +22,8 @@ const DropMessage& DropMessages::Item(long index)
     Entry& e = At(index);
     if (!e.message) {
         ParsedMessage parsed = ParseMessage(ReadMessageFile(e.path));
-        e.message = DropMessage{parsed.from, parsed.subject, parsed.text};
+        e.message = DropMessage{parsed.from, parsed.subject, parsed.text, parsed.Header("Message-ID"),
+                                parsed.Header("Date")};
     }
     return *e.message;
 }

@@ -14,6 +14,8 @@ struct DropMessage {
     std::string From;      // decoded From text, "" when the message has none
     std::string Subject;   // decoded
     std::string TextBody;  // the text as plain text, lines ending with CR LF
+    std::string MessageId;  // the Message-ID field as written; "" when it has none
+    std::string Date;       // the Date field as written
 };
 
 // The messages as they were when the collection was made, numbered 1 to

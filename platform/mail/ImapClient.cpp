@@ -277,12 +277,31 @@ void ImapClient::Login(const std::string& user, const std::string& password, boo
 
 void ImapClient::Select(const std::string& mailbox)
 {
-    RunChecked({{"SELECT ", false}, Argument(mailbox)}, "SELECT " + mailbox);
+    Response r = RunChecked({{"SELECT ", false}, Argument(mailbox)}, "SELECT " + mailbox);
+    keepsKeywords_ = false;
+    for (const auto& line : r.untagged) {
+        size_t at = line.find("[PERMANENTFLAGS (");
+        if (!StartsWithNoCase(line, 0, "OK ") || at == std::string::npos)
+            continue;
+        const size_t end = line.find(')', at);
+        keepsKeywords_ = line.substr(at, end == std::string::npos ? std::string::npos : end - at).find("\\*") !=
+                         std::string::npos;
+    }
 }
 
 std::vector<unsigned long> ImapClient::SearchUndeleted()
 {
-    Response r = RunChecked({{"UID SEARCH UNDELETED", false}}, "UID SEARCH");
+    return Search("UNDELETED");
+}
+
+std::vector<unsigned long> ImapClient::SearchDeleted(const std::string& keyword)
+{
+    return Search(keyword.empty() ? "DELETED" : "DELETED KEYWORD " + keyword);
+}
+
+std::vector<unsigned long> ImapClient::Search(const std::string& criteria)
+{
+    Response r = RunChecked({{"UID SEARCH " + criteria, false}}, "UID SEARCH");
     std::vector<unsigned long> uids;
     for (const auto& line : r.untagged) {
         if (!StartsWithNoCase(line, 0, "SEARCH"))
@@ -339,9 +358,12 @@ std::string ImapClient::FetchMessage(unsigned long uid)
                     "IMAP server " + connection_.Peer() + " has no message with UID " + std::to_string(uid));
 }
 
-void ImapClient::MarkDeleted(unsigned long uid)
+void ImapClient::MarkDeleted(unsigned long uid, const std::string& keyword)
 {
-    RunChecked({{"UID STORE " + std::to_string(uid) + " +FLAGS.SILENT (\\Deleted)", false}}, "UID STORE");
+    RunChecked({{"UID STORE " + std::to_string(uid) + " +FLAGS.SILENT (\\Deleted" +
+                     (keyword.empty() ? std::string() : " " + keyword) + ")",
+                 false}},
+               "UID STORE");
 }
 
 void ImapClient::Expunge(const std::vector<unsigned long>& uids)

@@ -42,6 +42,12 @@ public:
 
 using platform::CodeFromWin32;
 
+// Whether a failure is the server's or the way to it, not one message's: a
+// connection that could not be made, was lost or timed out (Winsock codes,
+// kErrConnectionClosed), or a server that refused to serve at all
+// (kErrServerRefused). Every message to that server would fail the same way.
+bool IsServerFailure(long code);
+
 // Throws MailError with CodeFromWin32(error) and the text followed by the
 // error number.
 [[noreturn]] void ThrowWin32(DWORD error, const std::string& text);

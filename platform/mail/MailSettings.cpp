@@ -46,7 +46,8 @@ void ReadText(HKEY key, const char* name, std::string& value)
     value = text;
 }
 
-void ReadPort(HKEY key, const char* name, unsigned& value)
+// A REG_DWORD from low to high; what names such a number in the error.
+void ReadNumber(HKEY key, const char* name, DWORD low, DWORD high, const char* what, unsigned& value)
 {
     DWORD type = 0;
     std::vector<BYTE> data;
@@ -55,12 +56,17 @@ void ReadPort(HKEY key, const char* name, unsigned& value)
     if (type != REG_DWORD || data.size() != sizeof(DWORD))
         throw MailError(static_cast<long>(HRESULT_FROM_WIN32(ERROR_INVALID_DATATYPE)),
                         std::string("Mail setting ") + name + " is not a number");
-    DWORD port = 0;
-    memcpy(&port, data.data(), sizeof port);
-    if (port == 0 || port > 65535)
+    DWORD number = 0;
+    memcpy(&number, data.data(), sizeof number);
+    if (number < low || number > high)
         throw MailError(static_cast<long>(E_INVALIDARG),
-                        std::string("Mail setting ") + name + " is not a port: " + std::to_string(port));
-    value = port;
+                        std::string("Mail setting ") + name + " is not " + what + ": " + std::to_string(number));
+    value = number;
+}
+
+void ReadPort(HKEY key, const char* name, unsigned& value)
+{
+    ReadNumber(key, name, 1, 65535, "a port", value);
 }
 
 // A switch: REG_DWORD 0 or 1. False when absent.
@@ -113,6 +119,7 @@ MailSettings MailSettings::Load()
     ReadText(key.get(), "DropFolder", s.dropFolder);
     ReadText(key.get(), "SmtpServer", s.smtpServer);
     ReadPort(key.get(), "SmtpPort", s.smtpPort);
+    ReadNumber(key.get(), "SmtpTimeout", 1, 3600, "a number of seconds from 1 to 3600", s.smtpTimeout);
     s.imaps = ReadSwitch(key.get(), "Imaps");
     s.imapAllowPlainText = ReadSwitch(key.get(), "ImapAllowPlainText");
     if (s.imaps)

@@ -7,6 +7,9 @@
 //   DropFolder    REG_SZ     SMTP service drop folder    default C:\Inetpub\mailroot\Drop
 //   SmtpServer    REG_SZ     SMTP server name            default localhost
 //   SmtpPort      REG_DWORD  SMTP port                   default 25
+//   SmtpTimeout   REG_DWORD  seconds the SMTP client     default 30
+//                            waits for the connection and for each answer
+//                            of the server (1 to 3600)
 //   ImapPort      REG_DWORD  IMAP port of the mailbox    default 143, or
 //                                                        993 with Imaps 1
 //   Imaps         REG_DWORD  1: TLS from the first byte (IMAPS); 0 or
@@ -37,6 +40,7 @@ struct MailSettings {
     std::string dropFolder = "C:\\Inetpub\\mailroot\\Drop";
     std::string smtpServer = "localhost";
     unsigned smtpPort = 25;
+    unsigned smtpTimeout = 30;  // seconds
     unsigned imapPort = 143;
     bool imaps = false;
     bool imapAllowPlainText = false;

@@ -13,6 +13,7 @@ namespace platform::mail {
 namespace {
 
 const char kSmtpIdPrefix[] = "SMTP:";
+const char kDeletedKeyword[] = "$ServoraDeleted";
 
 MapiAddressEntry SmtpEntry(const std::string& name, const std::string& address)
 {
@@ -46,13 +47,15 @@ public:
         m.sender = SmtpEntry(DisplayName(parsed.from), BareAddress(parsed.from));
         m.subject = parsed.subject;
         m.text = parsed.text;
+        m.messageId = parsed.Header("Message-ID");
+        m.date = parsed.Header("Date");
         return m;
     }
 
     void DeleteInboxMessage(long index) override
     {
         unsigned long uid = Uid(index);
-        imap_->MarkDeleted(uid);
+        imap_->MarkDeleted(uid, Keyword());
         deleted_.push_back(uid);
     }
 
@@ -80,7 +83,7 @@ public:
                     m.cc += (m.cc.empty() ? "" : ", ") + address;
             }
         }
-        SendSmtp(server_, settings_.smtpPort, envelope, ComposeMessage(m));
+        SendSmtp(server_, settings_.smtpPort, envelope, ComposeMessage(m), settings_.smtpTimeout);
     }
 
     void Close() override
@@ -88,8 +91,11 @@ public:
         if (!imap_)
             return;
         std::unique_ptr<ImapClient> imap = std::move(imap_);
-        imap->Expunge(deleted_);
+        std::vector<unsigned long> expunge = earlier_;
+        expunge.insert(expunge.end(), deleted_.begin(), deleted_.end());
+        imap->Expunge(expunge);
         deleted_.clear();
+        earlier_.clear();
         imap->Logout();
     }
 
@@ -103,8 +109,13 @@ private:
         imap->Login(mailbox_, settings_.imapPassword, settings_.imapAllowPlainText);
         imap->Select("INBOX");
         uids_ = imap->SearchUndeleted();
+        earlier_ = imap->SearchDeleted(imap->KeepsKeywords() ? kDeletedKeyword : "");
         imap_ = std::move(imap);
     }
+
+    // Marks the messages a session deletes, where the mailbox keeps it, so
+    // that a later session can tell them from those other clients marked.
+    std::string Keyword() const { return imap_->KeepsKeywords() ? kDeletedKeyword : std::string(); }
 
     unsigned long Uid(long index)
     {
@@ -120,6 +131,7 @@ private:
     std::unique_ptr<ImapClient> imap_;
     std::vector<unsigned long> uids_;     // the inbox as it was when the session opened it
     std::vector<unsigned long> deleted_;  // marked \Deleted in this session
+    std::vector<unsigned long> earlier_;  // marked by earlier sessions that ended before removing them
 };
 
 }  // namespace
@@ -230,6 +242,8 @@ MapiMessage& MapiMessages::Item(long index)
     m->sender_ = std::move(read.sender);
     m->Subject = std::move(read.subject);
     m->Text = std::move(read.text);
+    m->MessageId = std::move(read.messageId);
+    m->Date = std::move(read.date);
     return *(inboxItems_[index] = std::move(m));
 }
 

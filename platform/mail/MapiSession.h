@@ -8,7 +8,13 @@
 // The objects a session hands out (folders, collections, messages,
 // recipients) belong to it and stay valid until Logoff or the next Logon.
 // Inbox messages keep their numbers 1..Count for the whole session: a
-// Delete marks the message, Logoff removes the marked ones for good.
+// Delete marks the message, Logoff removes the marked ones for good. A
+// session that ended without its Logoff (the connection lost) leaves its
+// messages marked; the next session of the mailbox removes them at its
+// Logoff. Over IMAP a session's deletions carry the keyword
+// $ServoraDeleted, which tells them from messages other clients marked;
+// on a server whose mailbox keeps no keywords every marked message counts
+// as an earlier session's.
 //
 // What the session talks to is a MapiMailService; a test hands in its own
 // (for instance one whose senders are of type "EX") through the
@@ -49,6 +55,8 @@ struct MapiInboxMessage {
     MapiAddressEntry sender;
     std::string subject;
     std::string text;
+    std::string messageId;  // the Message-ID field as written; "" when it has none
+    std::string date;       // the Date field as written
 };
 
 struct MapiOutgoingRecipient {
@@ -121,6 +129,8 @@ class MapiMessage {
 public:
     std::string Subject;
     std::string Text;
+    std::string MessageId;  // of an inbox message: the Message-ID field as written
+    std::string Date;       // of an inbox message: the Date field as written
 
     const MapiAddressEntry& Sender() const { return sender_; }
     MapiRecipients& Recipients() { return recipients_; }

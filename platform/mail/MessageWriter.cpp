@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -49,29 +50,36 @@ std::string ToCrLf(const std::string& text)
     return out;
 }
 
-// UTF-8 text as encoded words of at most 75 characters, never cutting a
-// character in two.
-std::vector<std::string> EncodedWords(const std::string& utf8)
+constexpr size_t kLineLength = 78;       // of a header line, without its CR LF
+constexpr size_t kMaxEncodedWord = 75;   // RFC 2047
+constexpr size_t kMinEncodedWord = 20;   // "=?utf-8?B?", one character of four bytes, "?="
+
+// The encoded word of the UTF-8 text from at, of at most maxChars
+// characters, never cutting a character in two; at moves past its text.
+std::string EncodedWord(const std::string& utf8, size_t& at, size_t maxChars)
 {
-    const std::string prefix = "=?utf-8?B?";
-    const size_t maxBytes = 45;  // 60 base64 characters, 75 with prefix and "?="
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        size_t end = std::min(utf8.size(), i + maxBytes);
-        while (end < utf8.size() && end > i && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-            --end;
-        if (end == i)
-            end = std::min(utf8.size(), i + maxBytes);
-        words.push_back(prefix + EncodeBase64(utf8.substr(i, end - i), false) + "?=");
-        i = end;
-    }
-    return words;
+    const size_t maxBytes = (maxChars - 12) / 4 * 3;  // "=?utf-8?B?" and "?=" around the base64
+    size_t end = std::min(utf8.size(), at + maxBytes);
+    while (end < utf8.size() && end > at && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    if (end == at)
+        end = std::min(utf8.size(), at + maxBytes);
+    std::string word = "=?utf-8?B?" + EncodeBase64(utf8.substr(at, end - at), false) + "?=";
+    at = end;
+    return word;
 }
 
-// The value as words for folding: ASCII words as they are, each run of
-// non-ASCII words (with the blanks between them) as encoded words.
-std::vector<std::string> HeaderWords(const std::string& value)
+struct HeaderPiece {
+    std::string text;
+    bool encoded;  // text is UTF-8, to be written as encoded words
+};
+
+// The value as pieces for folding: words as they are, and each run of
+// words that must be encoded (non-ASCII ones and, in an unstructured field,
+// ones longer than a line can hold, the first one longer than the room
+// after the field's name), with the blanks between them, as one piece to
+// encode, so that no blank is lost between its encoded words.
+std::vector<HeaderPiece> HeaderPieces(const std::string& value, bool unstructured, size_t firstRoom)
 {
     std::vector<std::string> plain;
     size_t i = 0;
@@ -82,19 +90,21 @@ std::vector<std::string> HeaderWords(const std::string& value)
             break;
         i = next + 1;
     }
-    std::vector<std::string> words;
+    const auto mustEncode = [&](size_t k) {
+        return !IsAscii(plain[k]) || (unstructured && plain[k].size() > (k == 0 ? firstRoom : kLineLength - 1));
+    };
+    std::vector<HeaderPiece> pieces;
     for (size_t k = 0; k < plain.size();) {
-        if (IsAscii(plain[k])) {
-            words.push_back(plain[k++]);
+        if (!mustEncode(k)) {
+            pieces.push_back({plain[k++], false});
             continue;
         }
         std::string run = plain[k++];
-        while (k < plain.size() && !IsAscii(plain[k]))
+        while (k < plain.size() && mustEncode(k))
             run += " " + plain[k++];
-        for (auto& w : EncodedWords(SystemToUtf8(run)))
-            words.push_back(w);
+        pieces.push_back({SystemToUtf8(run), true});
     }
-    return words;
+    return pieces;
 }
 
 std::string MessageId()
@@ -158,17 +168,38 @@ std::string Rfc5322Date()
     return text;
 }
 
-std::string HeaderLine(const std::string& name, const std::string& systemText)
+std::string HeaderLine(const std::string& name, const std::string& systemText, FieldBody body)
 {
+    const bool unstructured = body == FieldBody::Unstructured;
     std::string line = name + ":";
     size_t column = line.size();
-    for (const auto& word : HeaderWords(OneLine(systemText))) {
-        if (column + 1 + word.size() > 78 && column > name.size() + 1) {
-            line += "\r\n";
-            column = 0;
+    const auto fold = [&] {
+        line += "\r\n";
+        column = 0;
+    };
+    const size_t firstRoom = kLineLength - std::min(kLineLength, column + 1);
+    for (const HeaderPiece& piece : HeaderPieces(OneLine(systemText), unstructured, firstRoom)) {
+        if (!piece.encoded) {
+            // A word goes on to the next line when it does not fit on this
+            // one; the first stays beside the name.
+            if (column + 1 + piece.text.size() > kLineLength && column > name.size() + 1)
+                fold();
+            line += " " + piece.text;
+            column += 1 + piece.text.size();
+            continue;
         }
-        line += " " + word;
-        column += 1 + word.size();
+        // Encoded words as long as the line has room for, each on a line of
+        // its own after the first.
+        for (size_t at = 0; at < piece.text.size();) {
+            size_t room = kLineLength - std::min(kLineLength, column + 1);
+            if (room < kMinEncodedWord) {
+                fold();
+                room = kLineLength - 1;
+            }
+            const std::string word = EncodedWord(piece.text, at, std::min(room, kMaxEncodedWord));
+            line += " " + word;
+            column += 1 + word.size();
+        }
     }
     return line + "\r\n";
 }
@@ -185,7 +216,7 @@ std::string ComposeMessage(const OutgoingMessage& m)
     std::string cc = RecipientField(m.cc);
     if (!cc.empty())
         text += HeaderLine("Cc", cc);
-    text += HeaderLine("Subject", m.subject);
+    text += HeaderLine("Subject", m.subject, FieldBody::Unstructured);
     text += HeaderLine("Message-ID", MessageId());
     static const char* const kImportance[] = {"", "low", "normal", "high"};
     if (m.importance != MessageImportance::None)

@@ -1,6 +1,8 @@
 #include "mail/MimeParser.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -87,14 +89,15 @@ Entity SplitEntity(const std::string& raw)
             return e;
         }
         if ((line[0] == ' ' || line[0] == '\t') && !e.headers.empty()) {
-            e.headers.back().value += line;
+            std::string& value = e.headers.back().value;
+            value.append(line, 0, kMaxHeaderField - std::min(value.size(), kMaxHeaderField));
         } else {
             size_t colon = line.find(':');
             if (IsFieldName(line, colon)) {
                 size_t v = colon + 1;
                 while (v < line.size() && (line[v] == ' ' || line[v] == '\t'))
                     ++v;
-                e.headers.push_back({line.substr(0, colon), line.substr(v)});
+                e.headers.push_back({line.substr(0, colon), line.substr(v, kMaxHeaderField)});
             } else if (!(first && line.compare(0, 5, "From ") == 0)) {
                 e.body = raw.substr(lineStart);
                 return e;
@@ -308,22 +311,57 @@ void AppendDecoded(std::string& out, std::string& pendingBytes, std::string& pen
     pendingCharset.clear();
 }
 
+// The next place of something in a text at or after a position, where the
+// positions asked for never go back: a search starts where the one before
+// ended unless its answer still holds, so the text is scanned once in all.
+class NextPlace {
+public:
+    explicit NextPlace(std::function<size_t(size_t)> search) : search_(std::move(search)) {}
+    size_t From(size_t pos)
+    {
+        if (!searched_ || pos < from_ || (at_ != std::string::npos && pos > at_)) {
+            at_ = search_(pos);
+            from_ = pos;
+            searched_ = true;
+        }
+        return at_;
+    }
+
+private:
+    std::function<size_t(size_t)> search_;
+    bool searched_ = false;
+    size_t from_ = 0;
+    size_t at_ = std::string::npos;
+};
+
+// Where the parts of encoded words are in a header value: each found once,
+// however many starts of words never end.
+struct EncodedWordPlaces {
+    explicit EncodedWordPlaces(const std::string& value)
+        : question([&value](size_t pos) { return value.find('?', pos); }),
+          end([&value](size_t pos) { return value.find("?=", pos); }),
+          blank([&value](size_t pos) { return value.find_first_of(" \t", pos); })
+    {
+    }
+    NextPlace question, end, blank;
+};
+
 // Parses an encoded word at value[i] ("=?"); on success fills charset and
-// the decoded bytes and moves i past "?=".
-bool ParseEncodedWord(const std::string& value, size_t& i, std::string& charset, std::string& bytes)
+// the decoded bytes and moves i past "?=". Successive calls must come with
+// growing i.
+bool ParseEncodedWord(const std::string& value, size_t& i, EncodedWordPlaces& places, std::string& charset,
+                      std::string& bytes)
 {
-    size_t q1 = value.find('?', i + 2);
+    size_t q1 = places.question.From(i + 2);
     if (q1 == std::string::npos || q1 + 2 >= value.size() || value[q1 + 2] != '?')
         return false;
     char encoding = static_cast<char>(std::toupper(static_cast<unsigned char>(value[q1 + 1])));
     if (encoding != 'B' && encoding != 'Q')
         return false;
-    size_t end = value.find("?=", q1 + 3);
-    if (end == std::string::npos)
+    size_t end = places.end.From(q1 + 3);
+    if (end == std::string::npos || places.blank.From(q1 + 3) < end)
         return false;
     std::string text = value.substr(q1 + 3, end - q1 - 3);
-    if (text.find_first_of(" \t") != std::string::npos)
-        return false;
     charset = value.substr(i + 2, q1 - i - 2);
     size_t star = charset.find('*');  // RFC 2231 language suffix
     if (star != std::string::npos)
@@ -349,12 +387,13 @@ std::string DecodeHeaderText(const std::string& value)
     std::string pendingBytes;  // bytes of adjacent encoded words of one charset
     std::string pendingCharset;
     bool lastWasEncoded = false;  // an encoded word came before the text in plain
+    EncodedWordPlaces places(value);
     size_t i = 0;
     while (i < value.size()) {
         if (value.compare(i, 2, "=?") == 0) {
             size_t at = i;
             std::string charset, bytes;
-            if (ParseEncodedWord(value, i, charset, bytes)) {
+            if (ParseEncodedWord(value, i, places, charset, bytes)) {
                 bool onlyBlanks = plain.find_first_not_of(" \t") == std::string::npos;
                 if (!(lastWasEncoded && onlyBlanks)) {
                     AppendDecoded(out, pendingBytes, pendingCharset);

@@ -2,13 +2,18 @@
 // encoded-word headers, the message text as plain text in the system code
 // page. The reader is lenient: a damaged message (no header end, no
 // boundary, a bad encoding, 8-bit bytes, huge headers) gives what can be
-// read of it and empty values for the rest, never an error.
+// read of it and empty values for the rest, never an error. Reading takes
+// time in proportion to the message's length, whatever it holds.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace platform::mail {
+
+// A header field whose value is longer than this is cut to its first
+// kMaxHeaderField bytes; the message is read as usual.
+constexpr size_t kMaxHeaderField = 64u << 10;
 
 struct HeaderField {
     std::string name;   // as written

@@ -93,7 +93,8 @@ std::string DotStuff(const std::string& messageText)
     return out;
 }
 
-void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope, const std::string& messageText)
+void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope, const std::string& messageText,
+              unsigned timeoutSeconds)
 {
     if (!IsWireAddress(envelope.from))
         throw MailError(kErrBadAddress, "The return address \"" + envelope.from + "\" cannot be sent");
@@ -103,7 +104,7 @@ void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& enve
         if (r.empty() || !IsWireAddress(r))
             throw MailError(kErrBadAddress, "The recipient address \"" + r + "\" cannot be sent");
 
-    Connection c(server, port);
+    Connection c(server, port, static_cast<DWORD>(timeoutSeconds) * 1000);
     Reply greeting = ReadReply(c);
     if (greeting.code != 220)
         Refused(kErrServerRefused, "the connection", greeting, c);

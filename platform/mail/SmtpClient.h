@@ -16,8 +16,10 @@ struct SmtpEnvelope {
     std::vector<std::string> recipients;  // bare addresses, at least one
 };
 
-// messageText: the RFC 5322 message, lines ending with CR LF.
-void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope, const std::string& messageText);
+// messageText: the RFC 5322 message, lines ending with CR LF. Connecting
+// and each answer of the server are waited for timeoutSeconds at most.
+void SendSmtp(const std::string& server, unsigned port, const SmtpEnvelope& envelope, const std::string& messageText,
+              unsigned timeoutSeconds = 30);
 
 // Dot-stuffs a message for DATA: every line that begins with "." gets a
 // second "."; lines end with CR LF, the last one too.

@@ -4,7 +4,7 @@
 // of each pair; the same calls made early-bound from C++ show how much of
 // the difference is the script's. A benchmark, not a test: run it with
 // build/server/run-server-bench [assets] [rounds].
-#include "server/tests/ScriptHost.h"
+#include "tools/script/ScriptHost.h"
 
 #include "assetdb/AuditDB.h"
 #include "com/Automation.h"
@@ -147,10 +147,10 @@ std::string Script(int rounds, const std::string& body)
 // Seconds of the rounds alone: the script with them less the script without.
 double ScriptSeconds(int rounds, const std::string& body, const std::string& expected)
 {
-    const double empty = Best([&] { servertest::RunVBScript(Script(0, body)); });
+    const double empty = Best([&] { scripthost::RunVBScript(Script(0, body)); });
     std::string got;
     const double full = Best([&] {
-        const servertest::ScriptRun run = servertest::RunVBScript(Script(rounds, body));
+        const scripthost::ScriptRun run = scripthost::RunVBScript(Script(rounds, body));
         got = run.error.empty() && !run.lines.empty() ? run.lines.back() : run.error;
     });
     if (got != expected)

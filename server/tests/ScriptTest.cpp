@@ -1,9 +1,9 @@
 // VBScript clients, run on the system's VBScript engine inside the test
-// program (see ScriptHost.h): every line they print is checked, and any
-// script error fails the test with its position and text.
+// program (see tools/script/ScriptHost.h): every line they print is
+// checked, and any script error fails the test with its position and text.
 #include "server/tests/InventoryFixture.h"
-#include "server/tests/ScriptHost.h"
 #include "server/tests/ServerTest.h"
+#include "tools/script/ScriptHost.h"
 
 #include "lib/LocaleDate.h"
 
@@ -12,6 +12,8 @@
 #include <algorithm>
 
 using namespace servertest;
+using scripthost::RunVBScript;
+using scripthost::ScriptRun;
 
 namespace {
 
@@ -29,6 +31,26 @@ TEST_F(ScriptTest, HostReportsScriptErrorsWithTheirPosition)
     const ScriptRun syntax = RunVBScript("If Then\n");
     EXPECT_EQ(syntax.error.rfind("line 1, column ", 0), 0u) << syntax.error;
     EXPECT_TRUE(syntax.lines.empty());
+}
+
+TEST_F(ScriptTest, HostGivesItsArgumentsAndEchoesEachLineAsItIsPrinted)
+{
+    std::vector<std::string> seen;
+    const ScriptRun run = RunVBScript("Set args = WScript.Arguments\n"
+                                      "WScript.Echo args.Count, args.Length, WScript.Arguments.Count\n"
+                                      "WScript.Echo args(0), args.Item(1), WScript.Arguments(2)\n"
+                                      "For Each a In Array(\"x\")\n"
+                                      "  WScript.Echo\n"
+                                      "Next\n"
+                                      "WScript.Echo args.Item(3)\n",
+                                      {"jwalsh", "", "Department|Operations"},
+                                      [&seen](const std::string& line) { seen.push_back(line); });
+    const std::vector<std::string> expected{"3 3 3", "jwalsh  Department|Operations", ""};
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(seen, expected);
+    // An index past the last argument is a script error.
+    EXPECT_EQ(run.error.rfind("line 7, column ", 0), 0u) << run.error;
+    EXPECT_EQ(RunVBScript("WScript.Echo WScript.Arguments.Count\n").lines, std::vector<std::string>{"0"});
 }
 
 TEST_F(ScriptTest, ClientOfAnObjectThatIsNotOpen)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 
 using namespace platform::ado;
 using platform::DateTime;
@@ -165,6 +166,60 @@ TEST_F(JetTextOnSqlite, ErrorsCarryTheDriversCodeAndText)
     } catch (const Error& e) {
         EXPECT_EQ(e.Code(), Error::kObjectClosed);
     }
+}
+
+// Statements between BeginTrans and CommitTrans are stored together;
+// those before RollbackTrans, or before the connection went with its
+// transaction open, are undone together. Another connection sees nothing
+// until the commit.
+TEST_F(JetTextOnSqlite, TransactionsStoreOrUndoTheirStatementsTogether)
+{
+    auto other = CreateConnection();
+    other->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";");
+    const auto count = [&] { return other->Execute("SELECT COUNT(*) AS n FROM t")["n"].ToInteger(); };
+
+    EXPECT_EQ(connection->BeginTrans(), 1);
+    connection->Execute("INSERT INTO t (name) VALUES ('four')");
+    connection->Execute("INSERT INTO t (name) VALUES ('five')");
+    EXPECT_EQ(connection->Execute("SELECT COUNT(*) AS n FROM t")["n"].ToInteger(), 5);  // its own, uncommitted
+    EXPECT_EQ(count(), 3);
+    connection->CommitTrans();
+    EXPECT_EQ(count(), 5);
+
+    connection->BeginTrans();
+    connection->Execute("DELETE FROM t");
+    connection->RollbackTrans();
+    EXPECT_EQ(count(), 5);
+    connection->Execute("INSERT INTO t (name) VALUES ('six')");  // each statement stored at once again
+    EXPECT_EQ(count(), 6);
+
+    // Out of turn: nothing nests, nothing ends without a beginning.
+    const std::function<void()> outOfTurn[] = {
+        [&] { connection->CommitTrans(); },
+        [&] { connection->RollbackTrans(); },
+        [&] {
+            connection->BeginTrans();
+            connection->BeginTrans();
+        },
+    };
+    for (const auto& call : outOfTurn) {
+        try {
+            call();
+            ADD_FAILURE() << "a transaction call out of turn was accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Code(), Error::kIllegalOperation) << e.what();
+        }
+    }
+    connection->Execute("INSERT INTO t (name) VALUES ('seven')");  // in the open transaction
+    connection->Close();                                           // undone with it
+    EXPECT_EQ(count(), 6);
+    connection = CreateConnection();
+    connection->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";");
+    connection->BeginTrans();
+    connection->Execute("INSERT INTO t (name) VALUES ('eight')");
+    connection.reset();  // dropped open: undone, and the file is free for others
+    other->Execute("INSERT INTO t (name) VALUES ('nine')");
+    EXPECT_EQ(other->Execute("SELECT name FROM t WHERE id > 6").RecordCount(), 1);
 }
 
 TEST(AdoConnection, FailuresToOpenLeaveItClosed)

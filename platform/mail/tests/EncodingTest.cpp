@@ -5,6 +5,7 @@
 
 #include "mail/Charset.h"
 #include "mail/HtmlText.h"
+#include "mail/MessageWriter.h"
 #include "mail/MimeParser.h"
 #include "mail/TransferEncoding.h"
 
@@ -133,9 +134,50 @@ TEST_F(SystemCodePage1252, DecodesEncodedWordHeaders)
         {"Raw caf\xC3\xA9", "Raw caf\xE9"},  // 8-bit UTF-8 without encoding
         {"Raw caf\xE9", "Raw caf\xE9"},
         {"", ""},
+        // Starts of words that never end, before and between real ones.
+        {"=?=?=?utf-8?Q?a?=", "=?=?a"},
+        {"=?x?Q?a =?utf-8?Q?b?=", "=?x?Q?a b"},
+        {"=?utf-8?Q?a?==?utf-8?Q?b?=", "ab"},
+        {"=?utf-8?Q?a b?= =?utf-8?Q?c?=", "=?utf-8?Q?a b?= c"},
+        {"=?utf-8?Q?=?utf-8?Q?b?=", "=?utf-8?Q?b"},
+        {"=?utf-8?Q?a?", "=?utf-8?Q?a?"},
+        {"x =?utf-8", "x =?utf-8"},
+        {"=?utf-8?Q?a?= =?utf-8?", "a =?utf-8?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeHeaderText(c.input), c.expected) << c.input;
+}
+
+// A subject folded by HeaderLine: every line fits in 78 characters, and it
+// reads back as it was written, whatever the length of its words.
+TEST_F(SystemCodePage1252, HeaderLinesFoldLongWordsIntoEncodedWords)
+{
+    const std::string x(5000, 'x'), y(100, 'y');
+    const std::string cases[] = {
+        x,
+        "Printer " + x + " jammed",
+        x + " " + y,                             // two long words side by side keep their blank
+        "caf\xE9 " + y + " " + std::string(30, '\xE9'),  // a long word beside encoded ones
+        std::string(77, 'z') + " " + std::string(78, 'z'),
+        "short words only",
+    };
+    for (const std::string& subject : cases) {
+        const std::string line = HeaderLine("Subject", subject, FieldBody::Unstructured);
+        ASSERT_EQ(line.compare(line.size() - 2, 2, "\r\n"), 0);
+        std::string unfolded;
+        for (size_t at = 0; at < line.size() - 2;) {
+            const size_t end = line.find("\r\n", at);
+            EXPECT_LE(end - at, 78u) << line.substr(at, 80);
+            unfolded += line.substr(at, end - at);
+            at = end + 2;
+        }
+        ASSERT_EQ(unfolded.rfind("Subject: ", 0), 0u) << unfolded.substr(0, 80);
+        EXPECT_EQ(DecodeHeaderText(unfolded.substr(9)), subject) << subject.substr(0, 80);
+        EXPECT_EQ(ParseMessage(line + "\r\nText").subject, subject) << subject.substr(0, 80);
+    }
+    // Words of addresses are never encoded: they are folded at blanks only.
+    EXPECT_EQ(HeaderLine("To", "ann@example.test, " + std::string(90, 'b') + "@example.test"),
+              "To: ann@example.test,\r\n " + std::string(90, 'b') + "@example.test\r\n");
 }
 
 TEST_F(SystemCodePage1252, TurnsHtmlIntoText)

@@ -63,6 +63,7 @@ TEST(MailSettings, DefaultsAndRegistryValues)
     EXPECT_EQ(defaults.dropFolder, "C:\\Inetpub\\mailroot\\Drop");
     EXPECT_EQ(defaults.smtpServer, "localhost");
     EXPECT_EQ(defaults.smtpPort, 25u);
+    EXPECT_EQ(defaults.smtpTimeout, 30u);
     EXPECT_EQ(defaults.imapPort, 143u);
     EXPECT_FALSE(defaults.imaps);
     EXPECT_FALSE(defaults.imapAllowPlainText);
@@ -72,6 +73,7 @@ TEST(MailSettings, DefaultsAndRegistryValues)
     key.SetText("DropFolder", "D:\\drop");
     key.SetText("SmtpServer", "mail.example.test");
     key.SetNumber("SmtpPort", 2525);
+    key.SetNumber("SmtpTimeout", 5);
     key.SetNumber("ImapPort", 1143);
     StoreImapPassword("pa55 w\xF6rd");
     MailSettings s = MailSettings::Load();
@@ -79,6 +81,7 @@ TEST(MailSettings, DefaultsAndRegistryValues)
     EXPECT_EQ(s.dropFolder, "D:\\drop");
     EXPECT_EQ(s.smtpServer, "mail.example.test");
     EXPECT_EQ(s.smtpPort, 2525u);
+    EXPECT_EQ(s.smtpTimeout, 5u);
     EXPECT_EQ(s.imapPort, 1143u);
     EXPECT_FALSE(s.imaps);
     EXPECT_EQ(s.imapPassword, "pa55 w\xF6rd");
@@ -118,6 +121,7 @@ TEST(MailSettings, DefaultsAndRegistryValues)
         {"port as text", [&] { key.SetText("SmtpPort", "25"); }},
         {"port 0", [&] { key.SetNumber("SmtpPort", 0); }},
         {"port 70000", [&] { key.SetNumber("ImapPort", 70000); }},
+        {"timeout 0", [&] { key.SetNumber("SmtpTimeout", 0); }},
         {"password in clear", [&] { key.SetText("ImapPassword", "clear"); }},
         {"plain-text switch 2", [&] { key.SetNumber("ImapAllowPlainText", 2); }},
         {"IMAPS switch as text", [&] { key.SetText("Imaps", "1"); }},

@@ -193,4 +193,34 @@ void ScriptedServer::Run()
     closesocket(c);
 }
 
+SilentServer::SilentServer()
+{
+    WSADATA d;
+    WSAStartup(MAKEWORD(2, 2), &d);
+    listener_ = ListenOnLoopback(port_);
+    listen(listener_, 16);
+    thread_ = std::thread([this] {
+        for (SOCKET c; (c = accept(listener_, nullptr, nullptr)) != INVALID_SOCKET;) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections_.push_back(c);
+        }
+    });
+}
+
+SilentServer::~SilentServer()
+{
+    closesocket(listener_);  // ends the pending accept
+    if (thread_.joinable())
+        thread_.join();
+    for (SOCKET c : connections_)
+        closesocket(c);
+    WSACleanup();
+}
+
+int SilentServer::Accepted()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(connections_.size());
+}
+
 }  // namespace mailtest

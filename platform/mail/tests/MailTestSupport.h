@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,24 @@ private:
     std::string greeting_;
     std::vector<std::string> replies_;
     std::vector<std::string> received_;
+    std::thread thread_;
+};
+
+// A mail server that has gone silent: it accepts every connection on
+// loopback, never sends a byte and holds each connection open until it goes.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    unsigned Port() const { return port_; }
+    // How many connections it has accepted so far.
+    int Accepted();
+
+private:
+    SOCKET listener_ = INVALID_SOCKET;
+    unsigned port_ = 0;
+    std::vector<SOCKET> connections_;
+    std::mutex mutex_;
     std::thread thread_;
 };
 

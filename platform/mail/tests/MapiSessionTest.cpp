@@ -2,6 +2,7 @@
 // SMTP (the test SMTP server), and the seam for a service of a test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "mail/tests/MailTestSupport.h"
@@ -134,6 +135,64 @@ TEST_F(MapiServerTest, SessionDroppedWithoutLogoffKeepsEveryMessage)
         EXPECT_EQ(session.Inbox().Messages().Item(1).Subject, "kept");
     }
     EXPECT_EQ(InboxSubjects(), std::vector<std::string>{"kept"});
+}
+
+// A session that deleted a message and ended without its logoff (the
+// connection lost) leaves the message marked; the next session removes it
+// for good, and still leaves the message another client marked.
+TEST_F(MapiServerTest, WhatASessionDeletedGoesAtTheNextOneWhenItEndedWithoutLogoff)
+{
+    Deliver("taken", "a@example.test");
+    Deliver("kept", "a@example.test");
+    Deliver("trashed elsewhere", "a@example.test", "\\cur", ":2,T");
+    {
+        MapiSession session(settings);
+        LogOn(session);
+        MapiMessages& messages = session.Inbox().Messages();
+        ASSERT_EQ(messages.Count(), 2);
+        for (long i = 1; i <= 2; ++i)
+            if (messages.Item(i).Subject == "taken")
+                messages.Item(i).Delete();
+    }
+    EXPECT_EQ(InboxSubjects(), std::vector<std::string>{"kept"});
+    std::vector<std::string> stored;
+    for (const char* sub : {"\\new", "\\cur"})
+        for (const auto& name : mailtest::FilesIn(maildir + sub))
+            stored.push_back(ParseMessage(testenv::ReadFile(maildir + sub + "\\" + name)).subject);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"kept", "trashed elsewhere"}));
+}
+
+// A mailbox that keeps no keywords: a session cannot tell its own marks
+// from other clients', so it takes every marked message as an earlier
+// session's and removes it with its own.
+TEST(MapiSession, WithoutKeywordsEveryMarkedMessageCountsAsAnEarlierSessions)
+{
+    const std::string message = "From: a@example.test\r\nSubject: s\r\n\r\nx\r\n";
+    mailtest::ScriptedServer server(
+        "* OK IMAP4rev1 ready",
+        {"* CAPABILITY IMAP4rev1\r\nA0001 OK done", "A0002 OK logged in",
+         "* FLAGS (\\Deleted \\Seen)\r\n* OK [PERMANENTFLAGS (\\Deleted \\Seen)] no keywords\r\nA0003 OK selected",
+         "* SEARCH 4\r\nA0004 OK done", "* SEARCH 7\r\nA0005 OK done",
+         "* 1 FETCH (UID 4 BODY[] {" + std::to_string(message.size()) + "}\r\n" + message + ")\r\nA0006 OK done",
+         "A0007 OK stored", "* CAPABILITY IMAP4rev1 UIDPLUS\r\nA0008 OK done", "A0009 OK expunged",
+         "* BYE\r\nA0010 OK bye"});
+    MailSettings settings;
+    settings.imapPort = server.Port();
+    settings.imapAllowPlainText = true;
+    settings.imapPassword = "pw";
+    MapiSession session(settings);
+    session.Logon("", "", false, true, 0, true, "127.0.0.1\nhelpdesk");
+    MapiMessages& messages = session.Inbox().Messages();
+    ASSERT_EQ(messages.Count(), 1);
+    messages.Item(1).Delete();
+    session.Logoff();
+    EXPECT_EQ(server.Received(),
+              (std::vector<std::string>{"A0001 CAPABILITY", "A0002 LOGIN \"helpdesk\" \"pw\"", "A0003 SELECT \"INBOX\"",
+                                        "A0004 UID SEARCH UNDELETED", "A0005 UID SEARCH DELETED",
+                                        "A0006 UID FETCH 4 (UID BODY.PEEK[])",
+                                        "A0007 UID STORE 4 +FLAGS.SILENT (\\Deleted)", "A0008 CAPABILITY",
+                                        "A0009 UID EXPUNGE 7,4", "A0010 LOGOUT"}));
 }
 
 TEST_F(MapiServerTest, WrongPasswordIsALogonErrorThatNeverShowsThePassword)

@@ -120,9 +120,32 @@ TEST(MimeParser, SurvivesHugeHeadersAndDeepNesting)
         huge += "X-Filler-" + std::to_string(i) + ": " + std::string(50, 'y') + "\r\n";
     huge += "From: big@example.test\r\n\r\nstill here";
     ParsedMessage big = ParseMessage(huge);
-    EXPECT_EQ(big.subject.size(), 2'000'000u);
+    EXPECT_EQ(big.subject, std::string(kMaxHeaderField, 'x'));  // cut to the bound of one header
     EXPECT_EQ(big.from, "big@example.test");
     EXPECT_EQ(big.text, "still here");
+
+    // Subjects made to send a parser looking for the ends of encoded words,
+    // on one line and folded: cut, and the message is read.
+    const auto repeated = [](const std::string& piece, const std::string& end = "") {
+        std::string s;
+        while (s.size() < 1'000'000)
+            s += piece;
+        return s + end;
+    };
+    const std::string hostile[] = {
+        repeated("=?a?q?x"),              // no word ever ends
+        repeated("=?utf-8?q?x "),         // the same between blanks
+        repeated("=?utf-8?q?x\r\n "),     // folded into short lines
+        repeated("=?a?q?x", "?="),        // every word ends at the very end
+        repeated("=?utf-8?q?x?="),        // a million real words
+    };
+    for (const std::string& subject : hostile) {
+        ParsedMessage m = ParseMessage("From: ann@example.test\r\nSubject: " + subject + "\r\n\r\nBody\r\n");
+        EXPECT_LE(m.subject.size(), kMaxHeaderField);
+        EXPECT_FALSE(m.subject.empty());
+        EXPECT_EQ(m.from, "ann@example.test");
+        EXPECT_EQ(m.text, "Body\r\n");
+    }
 
     // A thousand multiparts inside one another: read without exhausting the
     // stack; nothing below the nesting limit is taken.

@@ -127,6 +127,34 @@ TEST(SmtpClient, FailuresCarryTheirCodes)
     m.To = "a@example.test";
     EXPECT_EQ(SendCode([&] { m.Send(); }), static_cast<long>(HRESULT_FROM_WIN32(WSAECONNREFUSED)));
 
+    EXPECT_TRUE(IsServerFailure(SendCode([&] { m.Send(); })));
+
+    // A server that takes the connection and never answers: the greeting
+    // is waited for as long as the settings say.
+    mailtest::SilentServer silent;
+    MailSettings quick = closed;
+    quick.smtpPort = silent.Port();
+    quick.smtpTimeout = 1;
+    CdoMessage waiting(quick);
+    waiting.To = "a@example.test";
+    EXPECT_EQ(SendCode([&] { waiting.Send(); }), static_cast<long>(HRESULT_FROM_WIN32(WSAETIMEDOUT)));
+    EXPECT_EQ(silent.Accepted(), 1);
+
+    const struct {
+        long code;
+        bool server;
+    } kinds[] = {
+        {static_cast<long>(HRESULT_FROM_WIN32(WSAETIMEDOUT)), true},
+        {static_cast<long>(HRESULT_FROM_WIN32(WSAHOST_NOT_FOUND)), true},
+        {kErrConnectionClosed, true},
+        {kErrServerRefused, true},
+        {kErrRecipientRejected, false},
+        {kErrMessageRejected, false},
+        {static_cast<long>(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)), false},
+    };
+    for (const auto& k : kinds)
+        EXPECT_EQ(IsServerFailure(k.code), k.server) << std::hex << k.code;
+
     CdoMessage nobody;
     EXPECT_EQ(SendCode([&] { nobody.Send(); }), kErrNoRecipients);
     CdoMessage crafted;

@@ -1,4 +1,4 @@
-#include "server/tests/ScriptHost.h"
+#include "tools/script/ScriptHost.h"
 
 #include "com/Automation.h"
 #include "win/WideText.h"
@@ -11,17 +11,17 @@ using platform::com::CheckHr;
 using platform::com::ComRef;
 using platform::win::WideFromAnsi;
 
-namespace servertest {
+namespace scripthost {
 namespace {
 
 // Not in the import library of the cross compiler.
 constexpr IID kIID_IActiveScriptParse = {0xBB1A2AE2, 0xA4F9, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
 
-// WScript: Echo joins its arguments with blanks into one line.
-class EchoObject final : public IDispatch {
+// The methods of an object that lives on the host's stack: reference
+// counting without deletion, and IDispatch without type information.
+template <class Derived>
+class StackDispatch : public IDispatch {
 public:
-    explicit EchoObject(std::vector<std::string>& lines) : lines_(lines) {}
-
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override
     {
         if (iid == IID_IUnknown || iid == IID_IDispatch) {
@@ -33,8 +33,7 @@ public:
         return E_NOINTERFACE;
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs_; }  // lives on the host's stack
-
+    STDMETHODIMP_(ULONG) Release() override { return --refs_; }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override
     {
         *count = 0;
@@ -43,16 +42,96 @@ public:
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {
-        if (count != 1 || _wcsicmp(names[0], L"Echo") != 0) {
-            for (UINT i = 0; i < count; ++i)
-                ids[i] = DISPID_UNKNOWN;
-            return DISP_E_UNKNOWNNAME;
+        for (UINT i = 0; i < count; ++i)
+            ids[i] = DISPID_UNKNOWN;
+        if (count == 1)
+            for (const auto& member : Derived::kMembers)
+                if (_wcsicmp(names[0], member.name) == 0) {
+                    ids[0] = member.id;
+                    return S_OK;
+                }
+        return DISP_E_UNKNOWNNAME;
+    }
+
+private:
+    ULONG refs_ = 1;
+};
+
+struct Member {
+    const wchar_t* name;
+    DISPID id;
+};
+
+// WScript.Arguments: Count and Length give the number, Item(i) (also the
+// default member) the argument i from 0.
+class ArgumentsObject final : public StackDispatch<ArgumentsObject> {
+public:
+    static constexpr Member kMembers[] = {{L"Item", DISPID_VALUE}, {L"Count", 1}, {L"Length", 2}};
+
+    explicit ArgumentsObject(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        if (id == 1 || id == 2) {
+            if (params->cArgs != 0)
+                return DISP_E_BADPARAMCOUNT;
+            if (result) {
+                V_VT(result) = VT_I4;
+                V_I4(result) = LONG(arguments_.size());
+            }
+            return S_OK;
         }
-        ids[0] = 1;
+        if (id == DISPID_VALUE)
+            return Item(params, result);
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+    HRESULT Item(DISPPARAMS* params, VARIANT* result)
+    {
+        if (params->cArgs != 1)
+            return DISP_E_BADPARAMCOUNT;
+        VARIANT index;
+        VariantInit(&index);
+        if (FAILED(VariantChangeType(&index, &params->rgvarg[0], 0, VT_I4)))
+            return DISP_E_TYPEMISMATCH;
+        if (V_I4(&index) < 0 || size_t(V_I4(&index)) >= arguments_.size())
+            return DISP_E_BADINDEX;
+        if (result) {
+            V_VT(result) = VT_BSTR;
+            V_BSTR(result) = SysAllocString(WideFromAnsi(arguments_[size_t(V_I4(&index))]).c_str());
+        }
         return S_OK;
     }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
+
+private:
+    const std::vector<std::string>& arguments_;
+};
+
+// WScript: Echo joins its arguments with blanks into one line; Arguments is
+// the object above, or with an index one argument.
+class WScriptObject final : public StackDispatch<WScriptObject> {
+public:
+    static constexpr Member kMembers[] = {{L"Echo", 1}, {L"Arguments", 2}};
+
+    WScriptObject(std::vector<std::string>& lines, const EchoSink& echo, ArgumentsObject& arguments)
+        : lines_(lines), echo_(echo), arguments_(arguments)
     {
+    }
+
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        if (id == 2) {
+            if (params->cArgs != 0)
+                return arguments_.Item(params, result);
+            if (result) {
+                V_VT(result) = VT_DISPATCH;
+                V_DISPATCH(result) = &arguments_;
+                arguments_.AddRef();
+            }
+            return S_OK;
+        }
         if (id != 1)
             return DISP_E_MEMBERNOTFOUND;
         std::string line;
@@ -67,6 +146,8 @@ public:
             VariantClear(&text);
         }
         lines_.push_back(line);
+        if (echo_)
+            echo_(line);
         if (result)
             VariantInit(result);
         return S_OK;
@@ -74,7 +155,8 @@ public:
 
 private:
     std::vector<std::string>& lines_;
-    ULONG refs_ = 1;
+    const EchoSink& echo_;
+    ArgumentsObject& arguments_;
 };
 
 class Site final : public IActiveScriptSite {
@@ -148,10 +230,11 @@ private:
 
 }  // namespace
 
-ScriptRun RunVBScript(const std::string& source)
+ScriptRun RunVBScript(const std::string& source, const std::vector<std::string>& arguments, const EchoSink& sink)
 {
     ScriptRun run;
-    EchoObject echo(run.lines);
+    ArgumentsObject argumentsObject(arguments);
+    WScriptObject echo(run.lines, sink, argumentsObject);
     Site site(&echo, run.error);
 
     CLSID clsid;
@@ -181,4 +264,4 @@ ScriptRun RunVBScript(const std::string& source)
     return run;
 }
 
-}  // namespace servertest
+}  // namespace scripthost
