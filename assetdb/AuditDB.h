@@ -384,6 +384,10 @@ public:
     // when there is none (AuditDBApplications.cpp); a row found keeps its
     // flags. 0 after a reported error.
     DWORD FindOrInsertApplication(LPCTSTR manufacturer, LPCTSTR product, LPCTSTR version, DWORD flags);
+    // The arguments of usp_AddAppInst for AddAppInstall: asset, application,
+    // the quoted serial number and the flags. The callers that catch what
+    // AddAppInstall raises report them as the failed statement.
+    static CString AppInstallArguments(DWORD asset, DWORD application, LPCTSTR serial, DWORD flags);
 
     // Licence totals by application name, SWLIC (AuditDBLicences.cpp).
 

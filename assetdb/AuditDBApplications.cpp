@@ -87,11 +87,16 @@ DWORD CAuditDB::GetAppInstallApplication(DWORD install)
     return DWORD(GetInt("APPINST", "_APP", install));
 }
 
+CString CAuditDB::AppInstallArguments(DWORD asset, DWORD application, LPCTSTR serial, DWORD flags)
+{
+    return SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), flags});
+}
+
 DWORD CAuditDB::AddAppInstall(DWORD asset, DWORD application, LPCTSTR serial, DWORD flags)
 {
     // A failure reaches the caller, which reports it.
     int install = 0;
-    CallProcOut("usp_AddAppInst", SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), flags}), install);
+    CallProcOut("usp_AddAppInst", AppInstallArguments(asset, application, serial, flags), install);
     return DWORD(install);
 }
 
@@ -263,7 +268,7 @@ void CAuditDB::ReplaceOperatingSystemRecords()
     CStopwatch stopwatch("existing OS deletion");
     CString sql;
     try {
-        ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>("Removing old OS records")));
+        ReportProgressStep("Removing old OS records");
         // The installations of every row that the next statement deletes (an
         // operating-system entry without licences), and those of the plain
         // entries (flags 2) that stay for their licences: the rebuild makes
@@ -284,12 +289,12 @@ void CAuditDB::ReplaceOperatingSystemRecords()
         stopwatch.Stop();
         log.Printf("\n%s\n", stopwatch.GetElapsedText().GetString());
 
-        ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>("Counting Assets...")));
+        ReportProgressStep("Counting Assets...");
         stopwatch.Start("Regenerating APPS");
         CGrowArray<DWORD> assets;
         EnumAssets(0, assets, 1);
         const int count = assets.GetSize();
-        ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>("Replacing OS records")));
+        ReportProgressStep("Replacing OS records");
         ReportProgress(2, DWORD(count));
         for (int i = 0; i < count; ++i) {
             ReportProgress(3, DWORD(i));
@@ -305,7 +310,7 @@ void CAuditDB::ReplaceOperatingSystemRecords()
             const DWORD application = FindOrInsertApplication("", family, "", 2);
             if (application == 0)
                 continue;
-            sql = SqlFormat("%d,%d,%s,%d", {asset, application, SqlQuote(serial), 0});
+            sql = AppInstallArguments(asset, application, serial, 0);
             AddAppInstall(asset, application, serial, 0);
         }
         ReportProgress(4, 0);

@@ -240,6 +240,11 @@ int CAuditDBBase::ReportProgress(int code, DWORD value)
     return m_pfnProgress ? m_pfnProgress(code, value, m_dwProgressContext) : 1;
 }
 
+int CAuditDBBase::ReportProgressStep(LPCTSTR text)
+{
+    return ReportProgress(1, DWORD(reinterpret_cast<UINT_PTR>(text)));
+}
+
 int CAuditDBBase::ShowMessage(LPCTSTR text, UINT flags)
 {
     if (m_pfnMessage)

@@ -427,6 +427,8 @@ public:
 
     // The progress callback's answer, or 1 when none is set.
     int ReportProgress(int code, DWORD value);
+    // Code 1: a new step, named by text.
+    int ReportProgressStep(LPCTSTR text);
     // The message callback's answer; without a callback a message box
     // (AfxMessageBox) shows the text.
     int ShowMessage(LPCTSTR text, UINT flags);

@@ -101,12 +101,9 @@ int CAuditDB::GetCategoryType(DWORD category)
 {
     if (IsKnowledgeBaseId(category))
         return m_pKnowledgeBase ? int(m_pKnowledgeBase->GetCategoryType(category)) : 0;
-    int type = 0;
-    ForEachRow(SqlFormat("select _TYPE from CAT where _ID=%d", {RowIdOf(category)}), [&](CSqlRecSet& rs) {
-        type = rs.GetColInt(0);
-        return false;
-    });
-    return type;
+    std::optional<int> type;
+    ReadFirstInt(SqlFormat("select _TYPE from CAT where _ID=%d", {RowIdOf(category)}), type);
+    return type.value_or(0);
 }
 
 DWORD CAuditDB::AddCategory(LPCTSTR name, int type)

@@ -124,11 +124,7 @@ DWORD CAuditDB::FindHardwareCategory(LPCTSTR path)
     DWORD id = 0;
     for (CString name = ExtractToken(rest, '.', 1, 1, 0); !name.IsEmpty(); name = ExtractToken(rest, '.', 1, 1, 0)) {
         DWORD found = 0;
-        if (ForEachRow(SqlFormat("select _ID from HWCAT where _NAME=%s and _PARENT=%d", {SqlQuote(name), id}),
-                       [&](CSqlRecSet& rs) {
-                           found = DWORD(rs.GetColInt(0));
-                           return false;
-                       }))
+        if (ReadFirstId(SqlFormat("select _ID from HWCAT where _NAME=%s and _PARENT=%d", {SqlQuote(name), id}), found))
             id = found;
     }
     return id;
@@ -139,11 +135,7 @@ DWORD CAuditDB::AddHardwareCategory(LPCTSTR name, DWORD parent, int icon)
     DWORD id = 0;
     // Without an answer to whether the category exists nothing is added,
     // so that no second child of one name comes in.
-    if (!ForEachRow(SqlFormat("select _ID from HWCAT where _NAME=%s and _PARENT=%d", {SqlQuote(name), parent}),
-                    [&](CSqlRecSet& rs) {
-                        id = DWORD(rs.GetColInt(0));
-                        return false;
-                    }))
+    if (!ReadFirstId(SqlFormat("select _ID from HWCAT where _NAME=%s and _PARENT=%d", {SqlQuote(name), parent}), id))
         return 0;
     if (id != 0)
         return id;  // its icon stays as it is
@@ -323,10 +315,7 @@ DWORD CAuditDB::FindHardwareItem(DWORD asset, LPCTSTR path, LPCTSTR key)
                                          {asset, FindHardwareCategory(path), SqlQuote(key)})
                              : SqlFormat("select _ID from HWDATA where _ASSET=%d and _KEY=%s", {asset, SqlQuote(key)});
     DWORD id = 0;
-    ForEachRow(sql, [&](CSqlRecSet& rs) {
-        id = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    ReadFirstId(sql, id);
     return id;
 }
 

@@ -30,12 +30,9 @@ int FindMatching(CSqlDatabase& db, const CString& sql, LPCTSTR pattern, CGrowArr
 // bits); 0 when no row comes back or after a reported error.
 int CountRows(CSqlDatabase& db, const CString& sql)
 {
-    int count = 0;
-    db.ForEachRow(sql, [&](CSqlRecSet& rs) {
-        count = rs.GetColInt(0);
-        return false;
-    });
-    return count;
+    std::optional<int> count;
+    db.ReadFirstInt(sql, count);
+    return count.value_or(0);
 }
 
 }  // namespace

@@ -97,6 +97,21 @@ CString ServerFolderPath(const CString& folder)
     return path;
 }
 
+// The folders linked to the asset (links without a file) whose parent is
+// parent: their _IDs.
+CString SubFolderQuery(DWORD asset, DWORD parent)
+{
+    return SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
+                     "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
+                     {asset, parent});
+}
+
+// The files linked to the asset in the folder: their _IDs.
+CString FolderFileQuery(DWORD asset, DWORD folder)
+{
+    return SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, folder});
+}
+
 }  // namespace
 
 DWORD CAuditDB::AddFileLink(DWORD asset, DWORD folder, DWORD file)
@@ -203,10 +218,7 @@ BOOL CAuditDB::UploadFiles(CTableDatabase& dump, LPCTSTR baseName, const CGrowAr
 
 int CAuditDB::EnumAssetSubFolders(DWORD asset, DWORD parent, CGrowArray<DWORD>& ids)
 {
-    ForEachRow(SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
-                         "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
-                         {asset, parent}),
-               [&](CSqlRecSet& rs) { ids.Add(DWORD(rs.GetColInt(0))); });
+    ForEachRow(SubFolderQuery(asset, parent), [&](CSqlRecSet& rs) { ids.Add(DWORD(rs.GetColInt(0))); });
     return ids.GetSize();
 }
 
@@ -242,20 +254,16 @@ BOOL CAuditDB::IsFolderTreeResolved(DWORD folder, DWORD asset, BOOL applicationF
         if (!seen.insert(id).second)
             return 1;
         BOOL answer = 1;
-        if (!ForEachRow(SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, id}),
-                        [&](CSqlRecSet& rs) {
-                            if (!applicationFlag || GetFileApplication(DWORD(rs.GetColInt(0))) == 0)
-                                answer = 0;
-                            return answer != 0;
-                        }))
+        if (!ForEachRow(FolderFileQuery(asset, id), [&](CSqlRecSet& rs) {
+                if (!applicationFlag || GetFileApplication(DWORD(rs.GetColInt(0))) == 0)
+                    answer = 0;
+                return answer != 0;
+            }))
             return 0;
         if (!answer)
             return 0;
         CGrowArray<DWORD> children;
-        if (!ForEachRow(SqlFormat("select SWFOLDER._ID from SWFOLDER,SWLINK where SWFOLDER._ID=SWLINK._FOLDER and "
-                                  "SWLINK._ASSET=%d and SWLINK._FILE=0 and SWFOLDER._PARENT=%d",
-                                  {asset, id}),
-                        [&](CSqlRecSet& rs) { children.Add(DWORD(rs.GetColInt(0))); }))
+        if (!ForEachRow(SubFolderQuery(asset, id), [&](CSqlRecSet& rs) { children.Add(DWORD(rs.GetColInt(0))); }))
             return 0;
         for (int i = 0; i < children.GetSize(); ++i)
             if (!resolved(*children.GetAt(i)))
@@ -286,8 +294,7 @@ int CAuditDB::EnumApplicationFiles(DWORD application, CGrowArray<DWORD>& ids)
 
 int CAuditDB::EnumAssetFolderFiles(DWORD asset, DWORD folder, CGrowArray<DWORD>& ids)
 {
-    ForEachRow(SqlFormat("select _FILE from SWLINK where _ASSET=%d and _FOLDER=%d and _FILE > 0", {asset, folder}),
-               [&](CSqlRecSet& rs) { ids.Add(DWORD(rs.GetColInt(0))); });
+    ForEachRow(FolderFileQuery(asset, folder), [&](CSqlRecSet& rs) { ids.Add(DWORD(rs.GetColInt(0))); });
     return ids.GetSize();
 }
 
@@ -413,7 +420,7 @@ BOOL CAuditDB::SetFileApplication(DWORD file, DWORD application)
                 rs.Close();
             }
             for (int i = 0; i < assets.GetSize(); ++i) {
-                sql = SqlFormat("%d,%d,%s,%d", {*assets.GetAt(i), application, SqlQuote(""), 2});
+                sql = AppInstallArguments(*assets.GetAt(i), application, "", 2);
                 AddAppInstall(*assets.GetAt(i), application, "", 2);
             }
         }

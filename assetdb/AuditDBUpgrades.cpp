@@ -30,12 +30,6 @@
 
 namespace {
 
-// Progress code 1 carries a text.
-DWORD ProgressText(const char* text)
-{
-    return DWORD(reinterpret_cast<UINT_PTR>(text));
-}
-
 // Status bits of the assets after the conversion to (5, 0), from the old
 // ones.
 const DWORD kOldBit2 = 2, kOldBit8 = 8;
@@ -59,7 +53,7 @@ BOOL CAuditDB::UpgradeTo47()
     CWaitCursor wait;
     CSqlTransaction transaction(*this);
 
-    ReportProgress(1, ProgressText("Upgrading database to v4.7"));
+    ReportProgressStep("Upgrading database to v4.7");
     log.Write("Starting Database Upgrade\nBuilding temporary ASSET/FILE table...", 0, 1);
     // A Knowledge Base entry stands in the upper 16 bits; from entry 32768
     // on the shifted id is negative in the signed column.
@@ -74,7 +68,7 @@ BOOL CAuditDB::UpgradeTo47()
     const int count = links.GetSize();
     log.Printf("ok\nProcessing %d File Records...", count);
 
-    ReportProgress(1, ProgressText("clearing old Knowledge Base Apps"));
+    ReportProgressStep("clearing old Knowledge Base Apps");
     ReportProgress(2, DWORD(count));
     CGrowArray<CIdPair> replacements;
     for (int i = 0; i < count; ++i) {
@@ -91,7 +85,7 @@ BOOL CAuditDB::UpgradeTo47()
     ReportProgress(4, 0);
     log.Write("ok\nUpdating References...", 0, 1);
 
-    ReportProgress(1, ProgressText("Replacing Knowledge Base Records"));
+    ReportProgressStep("Replacing Knowledge Base Records");
     ReportProgress(2, DWORD(replacements.GetSize()));
     for (int i = 0; i < replacements.GetSize(); ++i) {
         ReportProgress(3, DWORD(i));
@@ -113,7 +107,7 @@ BOOL CAuditDB::UpgradeTo47()
 BOOL CAuditDB::UpgradeTo500()
 {
     CSqlTransaction transaction(*this);
-    ReportProgress(1, ProgressText("Upgrading Database to v5.0.0"));
+    ReportProgressStep("Upgrading Database to v5.0.0");
     if (!UpdateHardwareData())
         return 0;
     UpdateAssets();
@@ -145,7 +139,7 @@ BOOL CAuditDB::MergeInternetHistory()
                 total = rs.GetColInt(0);
             rs.Close();
         }
-        ReportProgress(1, ProgressText("Merging Internet History"));
+        ReportProgressStep("Merging Internet History");
         ReportProgress(2, DWORD(total));
 
         // The row of each asset, site (exact, with case) and calendar day.
@@ -182,7 +176,7 @@ BOOL CAuditDB::MergeInternetHistory()
         if (!Execute("delete from IEHIST"))
             return 0;
         const DWORD rows = merged.GetTable() ? merged.GetTable()->GetLiveRowCount() : 0;
-        ReportProgress(1, ProgressText("Storing History Records"));
+        ReportProgressStep("Storing History Records");
         ReportProgress(2, rows);
         merged.MoveFirst();
         for (int i = 1; !merged.IsEOF(); merged.MoveNext(), ++i) {
@@ -207,7 +201,7 @@ BOOL CAuditDB::UpdateHardwareData()
 {
     CGrowArray<DWORD> items;
     const int count = EnumHardwareItems(0, 0, items);
-    ReportProgress(1, ProgressText("Updating Hardware Data"));
+    ReportProgressStep("Updating Hardware Data");
     ReportProgress(2, DWORD(count));
     CNamedIdList made;  // new category path to its _ID, for this run
     for (int i = 0; i < count; ++i) {
@@ -285,7 +279,7 @@ void CAuditDB::UpdateAssets()
 {
     CGrowArray<DWORD> assets;
     const int count = EnumAssets(0, assets, 1);
-    ReportProgress(1, ProgressText("Updating Assets"));
+    ReportProgressStep("Updating Assets");
     ReportProgress(2, DWORD(count));
     for (int i = 0; i < count; ++i) {
         ReportProgress(3, DWORD(i));

@@ -42,10 +42,7 @@ int CAuditDB::EnumUsers(CGrowArray<DWORD>& ids, int level)
 DWORD CAuditDB::FindUser(LPCTSTR name)
 {
     DWORD id = 0;
-    ForEachRow(SqlFormat("select _ID from USERS where _USER=%s", {SqlQuote(name)}), [&](CSqlRecSet& rs) {
-        id = DWORD(rs.GetColInt(0));
-        return false;
-    });
+    ReadFirstId(SqlFormat("select _ID from USERS where _USER=%s", {SqlQuote(name)}), id);
     return id;
 }
 

@@ -7,17 +7,6 @@
 
 namespace {
 
-// A failure to make the call's statement (a closed database) comes as the
-// ODBC layer's error; it becomes the class library's exception.
-std::unique_ptr<platform::odbc::Call> NewCall(CDatabase& db, const CString& text)
-{
-    try {
-        return std::make_unique<platform::odbc::Call>(db.OdbcConnection(), text.GetString());
-    } catch (const platform::odbc::Error& e) {
-        AfxThrowDBException(e);
-    }
-}
-
 bool IsErrorRecord(const platform::odbc::Diagnostic& record)
 {
     return record.sqlState.compare(0, 2, "00") != 0 && record.sqlState.compare(0, 2, "01") != 0;
@@ -54,7 +43,7 @@ DWORD CSqlDatabase::InsertRecord(LPCTSTR table, LPCTSTR columns, LPCTSTR values)
         SqlFormat("{?=call usp_Insert(%s,%s,%s,?)}", {SqlQuote(table), SqlQuote(columns), SqlQuote(values)});
     DWORD id = 0;
     Reported(text, [&] {
-        auto call = NewCall(*this, text);
+        auto call = NewCall(text);
         call->ReturnValue().Out<int>();
         RunCall(*call);
         // Read only once every result is drained and the run succeeded: a
@@ -79,7 +68,7 @@ void CSqlDatabase::CallProcOut(LPCTSTR procedure, LPCTSTR arguments, int& out)
 
 void CSqlDatabase::RunProcedure(const CString& text, int* out)
 {
-    auto call = NewCall(*this, text);
+    auto call = NewCall(text);
     call->ReturnValue();
     if (out)
         call->Out<int>();

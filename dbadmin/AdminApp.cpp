@@ -19,14 +19,13 @@ CAdminApp::~CAdminApp()
         text.Format("The settings could not be saved to %s.\n\n%s", m_settings.GetPath().GetString(), reason);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
-    delete m_pTraceLog;
 }
 
 BOOL CAdminApp::InitInstance()
 {
     Enable3dControls();
     if (IsTraceCommandLine(m_lpCmdLine)) {
-        m_pTraceLog = new CLogFile(CLogFile::kProgramLog);
+        m_pTraceLog = std::make_unique<CLogFile>(CLogFile::kProgramLog);
         m_pTraceLog->Open(nullptr);
     }
     CAdminDlg dlg(m_settings);
@@ -39,7 +38,6 @@ BOOL CAdminApp::InitInstance()
 
 int CAdminApp::ExitInstance()
 {
-    delete m_pTraceLog;
-    m_pTraceLog = nullptr;
+    m_pTraceLog.reset();
     return CWinApp::ExitInstance();
 }

@@ -7,6 +7,8 @@
 #include "lib/LogFile.h"
 #include "mfc/CWinApp.h"
 
+#include <memory>
+
 class CAdminApp : public CWinApp {
 public:
     // The settings file: iniPath, or the one beside the program (null).
@@ -19,5 +21,5 @@ public:
     int ExitInstance() override;
 
     CIniFile m_settings;
-    CLogFile* m_pTraceLog = nullptr;  // null while tracing is off
+    std::unique_ptr<CLogFile> m_pTraceLog;  // null while tracing is off
 };

@@ -243,13 +243,8 @@ SQLRETURN CScriptRunner::ExecFile(LPCTSTR database, LPCTSTR path, CListCtrlEx* l
 
 void CScriptRunner::ReportDiagnostics(DialectStatement& statement, CListCtrlEx* list)
 {
-    if (list == nullptr)
-        return;
-    std::vector<platform::odbc::Diagnostic> records;
-    platform::odbc::Diagnostic record;
-    for (SQLSMALLINT number = 1; statement.GetDiagRec(number, record) == SQL_SUCCESS; ++number)
-        records.push_back(record);
-    ReportDiagnostics(records, list);
+    if (list != nullptr)
+        ReportDiagnostics(statement.Diagnostics(), list);
 }
 
 void CScriptRunner::ReportDiagnostics(const std::vector<platform::odbc::Diagnostic>& records, CListCtrlEx* list)

@@ -1,54 +1,38 @@
 #include "server/PackedList.h"
 
 #include "server/ServerTrace.h"
+#include "win/Handles.h"
 #include "win/WideText.h"
 
 namespace {
 
-// A SAFEARRAY of VARIANTs that is destroyed unless it is handed out.
-class VariantArray {
-public:
-    explicit VariantArray(ULONG count)
-    {
-        SAFEARRAYBOUND bound{count, 0};
-        array_ = SafeArrayCreate(VT_VARIANT, 1, &bound);
-    }
-    ~VariantArray()
-    {
-        if (array_)
-            SafeArrayDestroy(array_);
-    }
-    VariantArray(const VariantArray&) = delete;
-    VariantArray& operator=(const VariantArray&) = delete;
+// A SAFEARRAY that is destroyed unless it is handed out (release).
+using SafeArray = platform::win::UniqueAny<SAFEARRAY*, &SafeArrayDestroy>;
 
-    bool IsValid() const { return array_ != nullptr; }
-    SAFEARRAY* Release()
-    {
-        SAFEARRAY* array = array_;
-        array_ = nullptr;
-        return array;
-    }
+// A one-dimensional array of count VARIANTs, lower bound 0; none when it
+// cannot be made.
+SafeArray NewVariantArray(ULONG count)
+{
+    SAFEARRAYBOUND bound{count, 0};
+    return SafeArray(SafeArrayCreate(VT_VARIANT, 1, &bound));
+}
 
-    // Stores the ANSI text as the VT_BSTR element at index; false when the
-    // string or the element could not be made.
-    bool Put(LONG index, const char* text, int length)
-    {
-        const std::wstring wide = platform::win::WideFromAnsi(std::string_view(text, size_t(length)));
-        VARIANT element;
-        VariantInit(&element);
-        V_VT(&element) = VT_BSTR;
-        V_BSTR(&element) = SysAllocStringLen(wide.data(), UINT(wide.size()));
-        if (!V_BSTR(&element))
-            return false;
-        // The array keeps its own copy.
-        const HRESULT hr = SafeArrayPutElement(array_, &index, &element);
-        VariantClear(&element);
-        return SUCCEEDED(hr);
-    }
-
-private:
-    SAFEARRAY* array_ = nullptr;
-};
+// Stores the ANSI text as the VT_BSTR element at index; false when the
+// string or the element could not be made.
+bool PutText(SAFEARRAY* array, LONG index, const char* text, int length)
+{
+    const std::wstring wide = platform::win::WideFromAnsi(std::string_view(text, size_t(length)));
+    VARIANT element;
+    VariantInit(&element);
+    V_VT(&element) = VT_BSTR;
+    V_BSTR(&element) = SysAllocStringLen(wide.data(), UINT(wide.size()));
+    if (!V_BSTR(&element))
+        return false;
+    // The array keeps its own copy.
+    const HRESULT hr = SafeArrayPutElement(array, &index, &element);
+    VariantClear(&element);
+    return SUCCEEDED(hr);
+}
 
 void StartPackedList(VARIANT* result)
 {
@@ -64,40 +48,39 @@ void PackVariant(CGrowArray<CString>& lines, VARIANT* result)
     const int count = lines.GetSize();
     TracePrintf("PackVariant - Returning Array of %d Elements to the caller\n", count);
     StartPackedList(result);
-    VariantArray array{ULONG(count)};
-    if (!array.IsValid())
+    SafeArray array = NewVariantArray(ULONG(count));
+    if (!array)
         return;
     for (int i = 0; i < count; ++i) {
         CString& line = *lines.GetAt(i);
         if (line.GetLength() > kMaxPackedLine)
             line = line.Left(kMaxPackedLine);
         TracePrintf("Adding %s to array of %d elements\n", line.GetString(), count);
-        if (!array.Put(i, line.GetString(), line.GetLength()))
+        if (!PutText(array.get(), i, line.GetString(), line.GetLength()))
             return;
     }
-    V_ARRAY(result) = array.Release();
+    V_ARRAY(result) = array.release();
 }
 
 void PackStringTable(const CStringTable& table, VARIANT* result)
 {
     const DWORD count = table.GetCount();
     StartPackedList(result);
-    VariantArray array{ULONG(count)};
-    if (!array.IsValid())
+    SafeArray array = NewVariantArray(ULONG(count));
+    if (!array)
         return;
     for (DWORD i = 0; i < count; ++i) {
         const CString& text = table.GetAt(i);
-        if (!array.Put(LONG(i), text.GetString(), text.GetLength()))
+        if (!PutText(array.get(), LONG(i), text.GetString(), text.GetLength()))
             return;
     }
-    V_ARRAY(result) = array.Release();
+    V_ARRAY(result) = array.release();
 }
 
 void MakeEmptyPackedList(VARIANT* result) noexcept
 {
     StartPackedList(result);
-    SAFEARRAYBOUND bound{0, 0};
-    V_ARRAY(result) = SafeArrayCreate(VT_VARIANT, 1, &bound);
+    V_ARRAY(result) = NewVariantArray(0).release();
 }
 
 CString FormatNodeLine(const char* label, int nodeType, BOOL hasChildren, DWORD itemData)

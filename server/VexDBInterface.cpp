@@ -2,6 +2,7 @@
 
 #include "atl/Boundary.h"
 #include "atl/Module.h"
+#include "com/Automation.h"
 #include "lib/LocaleDate.h"
 #include "lib/ModuleInfo.h"
 #include "mfc/CTime.h"
@@ -22,7 +23,7 @@ const DWORD kOpenFlags = 5;
 
 CString AnsiOf(BSTR text)
 {
-    return text ? CString(platform::win::AnsiFromWide(std::wstring_view(text, SysStringLen(text))).c_str()) : CString();
+    return CString(platform::com::AnsiFromBstr(text).c_str());
 }
 
 // A null out pointer of an early-bound client is refused at once. Every
@@ -207,9 +208,8 @@ try {
     REQUIRE_OUT(pVersionString);
     *pVersionString = nullptr;
     TraceWrite("CVexDBInterface::GetVersionInfo\n");
-    char path[260] = "";
-    GetModuleFileNameA(platform::atl::Module().Instance(), path, sizeof path);
-    const CString version = GetFileVersionString(path, "ProductVersion");
+    const std::string path = platform::win::AnsiFromWide(platform::atl::Module().ModulePath());
+    const CString version = GetFileVersionString(path.c_str(), "ProductVersion");
     CString sentence;
     sentence.Format("Vexamir SQL Server COM Interface Version %s", static_cast<const char*>(version));
     TracePrintf("Vexamir Linkvane Version is %s\n", static_cast<const char*>(sentence));

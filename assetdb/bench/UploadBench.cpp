@@ -7,7 +7,6 @@
 #include "assetdb/AuditDB.h"
 #include "lib/RecSet.h"
 #include "lib/TableDatabase.h"
-#include "testenv/HostPaths.h"
 #include "testenv/TestFolder.h"
 
 #include <chrono>
@@ -105,9 +104,7 @@ int main(int argc, char** argv)
     BuildDump(rowDump, count, "row");
     BuildDump(bulkDump, count, "bulk");
     // The server reads the dump files itself: under wine from the host's /tmp.
-    auto folder = testenv::RunningUnderWine()
-                      ? std::make_unique<testenv::TestFolder>(testenv::WindowsPathOfHostPath("/tmp"))
-                      : std::make_unique<testenv::TestFolder>();
+    auto folder = testenv::ServerReadableFolder();
     const DWORD rowAsset = db.AddAsset("BENCH-ROWS", 0, 0, CTime::GetCurrentTime());
     db.AddAsset("BENCH-BULK", 0, 0, CTime::GetCurrentTime());
     CGrowArray<DWORD> applications;

@@ -3,7 +3,6 @@
 #include "lib/RecSet.h"
 #include "lib/tests/TableFixture.h"
 #include "odbc/DriverPath.h"
-#include "testenv/HostPaths.h"
 #include "testenv/TestFolder.h"
 #include "win/Handles.h"
 
@@ -12,15 +11,6 @@
 using namespace assetdbtest;
 
 namespace {
-
-// A folder that the database server can read too: under wine the server is
-// a program of the host, so the folder lies in the host's /tmp.
-std::unique_ptr<testenv::TestFolder> ServerReadableFolder()
-{
-    if (testenv::RunningUnderWine())
-        return std::make_unique<testenv::TestFolder>(testenv::WindowsPathOfHostPath("/tmp"));
-    return std::make_unique<testenv::TestFolder>();
-}
 
 // The dump database of one audit: SWFOLDER (name reversed, parent row) and
 // SWFILE (name, folder row, size, CRC, date, a column not read,
@@ -91,7 +81,7 @@ void AddSampleDump(CTableDatabase& dump)
 TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
 {
     const DWORD pc = NewAsset("PC01");
-    auto folder = ServerReadableFolder();
+    auto folder = testenv::ServerReadableFolder();
     CTableDatabase dump;
     AddSampleDump(dump);
     // One application value per file row; the array is one short.
@@ -147,7 +137,7 @@ TEST_F(Software, UploadWritesTheDumpFilesAndMergesThem)
 TEST_F(Software, UploadThatCannotWriteOrLoadFailsAndLoadsNothingStale)
 {
     NewAsset("PC03");
-    auto folder = ServerReadableFolder();
+    auto folder = testenv::ServerReadableFolder();
     CTableDatabase dump;
     AddSampleDump(dump);
     const CGrowArray<DWORD> none;

@@ -7,8 +7,6 @@
 #include "testenv/VexamDatabase.h"
 #include "win/Handles.h"
 
-#include <cstdio>
-
 namespace admintest {
 
 std::string Server()
@@ -54,25 +52,16 @@ std::string Sql::Scalar(const std::string& sql)
     return admintest::Scalar(connection, sql);
 }
 
-ServerReadableCopy::ServerReadableCopy(const std::string& folder)
+ServerReadableCopy::ServerReadableCopy(const std::string& folder) : folder_(testenv::ServerReadableFolder())
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "servora-import-%lu-%lu", GetCurrentProcessId(), GetTickCount());
-    path_ = testenv::WindowsPathOfHostPath(std::string("/tmp/") + name);
-    testenv::MakeFolders(path_);
     WIN32_FIND_DATAA found;
     const platform::win::FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &found));
     if (!find)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            testenv::CopyFileTo(folder + "\\" + found.cFileName, path_ + "\\" + found.cFileName);
+            testenv::CopyFileTo(folder + "\\" + found.cFileName, Path() + "\\" + found.cFileName);
     } while (FindNextFileA(find.get(), &found));
-}
-
-ServerReadableCopy::~ServerReadableCopy()
-{
-    testenv::RemoveTree(path_);
 }
 
 void DropDatabase(const std::string& name)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,18 +35,16 @@ public:
 };
 
 // A copy of a folder's files where the test server's own user can read them
-// (below the host's /tmp): the server reads an import folder itself, and the
-// source tree may lie where only its owner reads. Removed with the object.
+// (testenv::ServerReadableFolder): the server reads an import folder itself,
+// and the source tree may lie where only its owner reads. Removed with the
+// object.
 class ServerReadableCopy {
 public:
     explicit ServerReadableCopy(const std::string& folder);
-    ~ServerReadableCopy();
-    ServerReadableCopy(const ServerReadableCopy&) = delete;
-    ServerReadableCopy& operator=(const ServerReadableCopy&) = delete;
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_->Path(); }
 
 private:
-    std::string path_;
+    std::unique_ptr<testenv::TestFolder> folder_;
 };
 
 // Drops the asset database vexam (and others named) when present.

@@ -1,6 +1,7 @@
 #include "atl/Dispatch.h"
 
 #include "atl/Module.h"
+#include "com/Automation.h"
 
 namespace platform::atl {
 
@@ -19,12 +20,11 @@ HRESULT TypeInfoCache::Get(ITypeInfo** info)
     *info = nullptr;
     std::lock_guard<std::mutex> guard(lock_);
     if (!info_) {
-        ITypeLib* library = nullptr;
-        HRESULT hr = LoadTypeLibEx(Module().ModulePath().c_str(), REGKIND_NONE, &library);
+        com::ComRef<ITypeLib> library;
+        HRESULT hr = LoadTypeLibEx(Module().ModulePath().c_str(), REGKIND_NONE, library.put());
         if (FAILED(hr))
             return hr;
         hr = library->GetTypeInfoOfGuid(iid_, &info_);
-        library->Release();
         if (FAILED(hr))
             return hr;
     }

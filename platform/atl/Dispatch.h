@@ -9,6 +9,8 @@
 #include <oaidl.h>
 #include <oleauto.h>
 
+#include "com/Automation.h"
+
 #include <mutex>
 
 namespace platform::atl {
@@ -89,13 +91,11 @@ private:
     template <class Call>
     static HRESULT WithTypeInfo(Call call)
     {
-        ITypeInfo* info = nullptr;
-        HRESULT hr = Cache().Get(&info);
+        com::ComRef<ITypeInfo> info;
+        const HRESULT hr = Cache().Get(info.put());
         if (FAILED(hr))
             return hr;
-        hr = call(info);
-        info->Release();
-        return hr;
+        return call(info.get());
     }
 };
 

@@ -48,9 +48,14 @@ Bstr Bstr::Adopt(BSTR b)
     return owner;
 }
 
+std::string AnsiFromBstr(BSTR text)
+{
+    return text ? win::AnsiFromWide(std::wstring_view(text, SysStringLen(text))) : std::string();
+}
+
 std::string Bstr::ToAnsi() const
 {
-    return b_ ? win::AnsiFromWide(std::wstring_view(b_.get(), SysStringLen(b_.get()))) : std::string();
+    return AnsiFromBstr(b_.get());
 }
 
 Variant::Variant(const std::string& text)
@@ -120,8 +125,7 @@ std::string Variant::ToText() const
     if (Type() == VT_EMPTY || Type() == VT_NULL)
         return {};
     if (Type() == VT_BSTR)
-        return V_BSTR(&v_) ? win::AnsiFromWide(std::wstring_view(V_BSTR(&v_), SysStringLen(V_BSTR(&v_))))
-                           : std::string();
+        return AnsiFromBstr(V_BSTR(&v_));
     Variant text;
     CheckHr(VariantChangeType(text.get(), const_cast<VARIANT*>(&v_), 0, VT_BSTR), "conversion to text");
     return text.ToText();

@@ -40,6 +40,9 @@ private:
     bool initialized_;
 };
 
+// The text of a BSTR, all of its length, in the ANSI code page; "" for null.
+std::string AnsiFromBstr(BSTR text);
+
 // Owns a BSTR.
 class Bstr {
 public:

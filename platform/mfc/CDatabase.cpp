@@ -138,13 +138,16 @@ void CDatabase::OnSetOptions(HSTMT hstmt)
 void CDatabase::ExecuteSQL(LPCTSTR lpszSQL)
 {
     // A later statement of a batch can fail: the call walks every result.
-    std::unique_ptr<platform::odbc::Call> call;
+    RunCall(*NewCall(lpszSQL));
+}
+
+std::unique_ptr<platform::odbc::Call> CDatabase::NewCall(LPCTSTR text)
+{
     try {
-        call = std::make_unique<platform::odbc::Call>(OdbcConnection(), lpszSQL);
+        return std::make_unique<platform::odbc::Call>(OdbcConnection(), text ? text : "");
     } catch (const platform::odbc::Error& e) {
         AfxThrowDBException(e);
     }
-    RunCall(*call);
 }
 
 void CDatabase::RunCall(platform::odbc::Call& call)

@@ -81,6 +81,9 @@ public:
     // result it does return is discarded. A searched UPDATE or DELETE that
     // touches no row succeeds. Throws CDBException on failure.
     void ExecuteSQL(LPCTSTR lpszSQL);
+    // A call of the text on OdbcConnection() (see odbc/Call.h); throws
+    // CDBException while closed or when the driver gives it no statement.
+    std::unique_ptr<platform::odbc::Call> NewCall(LPCTSTR text);
     // Runs a call made on OdbcConnection() with the statement options of the
     // database, draining every result before its outputs are read (see
     // odbc/Call.h). Throws CDBException with every diagnostic record of the

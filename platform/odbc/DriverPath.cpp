@@ -2,6 +2,7 @@
 
 #include "win/Handles.h"
 #include "win/WideText.h"
+#include "win/Wine.h"
 
 #include <windows.h>
 
@@ -14,8 +15,7 @@ using UnixFileName = char*(CDECL*)(LPCWSTR);
 
 UnixFileName WineUnixFileName()
 {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
+    if (!win::RunningUnderWine())
         return nullptr;
     return reinterpret_cast<UnixFileName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));

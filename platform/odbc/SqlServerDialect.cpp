@@ -388,35 +388,22 @@ DialectStatement::DialectStatement(Connection& connection) : connection_(connect
     Allocate(connection_);
 }
 
-DialectStatement::~DialectStatement()
-{
-    Free();
-}
-
 void DialectStatement::Allocate(Connection& connection)
 {
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_), SQL_HANDLE_DBC, connection.Handle(),
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), stmt_.put()), SQL_HANDLE_DBC, connection.Handle(),
           "SQLAllocHandle(STMT)");
-}
-
-void DialectStatement::Free()
-{
-    if (stmt_ != SQL_NULL_HSTMT) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
-        stmt_ = SQL_NULL_HSTMT;
-    }
 }
 
 SQLRETURN DialectStatement::ExecDirect(const std::string& text)
 {
     own_.clear();
     if (other_) {  // back on the connection after a table of another database
-        Free();
+        stmt_.reset();
         other_.reset();
         Allocate(connection_);
     }
     if (!IsPostgreSqlServer(connection_))
-        return RunOn(connection_, text);
+        return Run(text);
 
     const DialectText parsed = ParseDialectText(text);
     switch (parsed.kind) {
@@ -424,38 +411,37 @@ SQLRETURN DialectStatement::ExecDirect(const std::string& text)
         sent_.clear();
         return Use(parsed.name);
     case DialectText::Kind::DropProcedure:
-        return RunOn(connection_,
-                     "DO $dialect$\n"
-                     "DECLARE r record; n integer := 0;\n"
-                     "BEGIN\n"
-                     "  FOR r IN SELECT p.oid::regprocedure AS routine, p.prokind FROM pg_proc p\n"
-                     "           WHERE p.proname = lower(" +
-                         SqlStringLiteral(parsed.name) +
-                         ") AND p.pronamespace = current_schema()::regnamespace LOOP\n"
-                         "    EXECUTE CASE WHEN r.prokind = 'p' THEN 'DROP PROCEDURE ' ELSE 'DROP FUNCTION ' END"
-                         " || r.routine;\n"
-                         "    n := n + 1;\n"
-                         "  END LOOP;\n"
-                         "  IF n = 0 THEN\n"
-                         "    RAISE EXCEPTION USING ERRCODE = '42883', MESSAGE = " +
-                         SqlStringLiteral("Cannot drop the procedure '" + parsed.name +
-                                          "', because it does not exist or you do not have permission.") +
-                         ";\n"
-                         "  END IF;\n"
-                         "END\n"
-                         "$dialect$");
+        return Run("DO $dialect$\n"
+                   "DECLARE r record; n integer := 0;\n"
+                   "BEGIN\n"
+                   "  FOR r IN SELECT p.oid::regprocedure AS routine, p.prokind FROM pg_proc p\n"
+                   "           WHERE p.proname = lower(" +
+                   SqlStringLiteral(parsed.name) +
+                   ") AND p.pronamespace = current_schema()::regnamespace LOOP\n"
+                   "    EXECUTE CASE WHEN r.prokind = 'p' THEN 'DROP PROCEDURE ' ELSE 'DROP FUNCTION ' END"
+                   " || r.routine;\n"
+                   "    n := n + 1;\n"
+                   "  END LOOP;\n"
+                   "  IF n = 0 THEN\n"
+                   "    RAISE EXCEPTION USING ERRCODE = '42883', MESSAGE = " +
+                   SqlStringLiteral("Cannot drop the procedure '" + parsed.name +
+                                    "', because it does not exist or you do not have permission.") +
+                   ";\n"
+                   "  END IF;\n"
+                   "END\n"
+                   "$dialect$");
     case DialectText::Kind::ExecuteSql:
         // An empty batch does nothing and succeeds; PostgreSQL's driver
         // refuses an empty text.
         if (parsed.text.empty()) {
-            SQLFreeStmt(stmt_, SQL_CLOSE);
+            SQLFreeStmt(stmt_.get(), SQL_CLOSE);
             sent_.clear();
             return SQL_SUCCESS;
         }
-        return RunOn(connection_, parsed.text);
+        return Run(parsed.text);
     case DialectText::Kind::OtherDatabaseTable: {
         if (parsed.name == Lower(connection_.InfoText(SQL_DATABASE_NAME)))
-            return RunOn(connection_, parsed.text);
+            return Run(parsed.text);
         auto other = std::make_unique<Connection>();
         try {
             other->Connect(
@@ -465,15 +451,15 @@ SQLRETURN DialectStatement::ExecDirect(const std::string& text)
             sent_.clear();
             return SQL_ERROR;
         }
-        Free();
+        stmt_.reset();
         other_ = std::move(other);
         Allocate(*other_);
-        return RunOn(*other_, parsed.text);
+        return Run(parsed.text);
     }
     case DialectText::Kind::Other:
         break;
     }
-    return RunOn(connection_, text);
+    return Run(text);
 }
 
 SQLRETURN DialectStatement::Use(const std::string& database)
@@ -482,7 +468,7 @@ SQLRETURN DialectStatement::Use(const std::string& database)
         SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
         SQLGetConnectAttr(connection_.Handle(), SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
         const std::string previous = connection_.CompletedConnectionString();
-        Free();
+        stmt_.reset();
         bool changed = true;
         try {
             connection_.Connect(WithConnectionStringAttribute(previous, "DATABASE", database));
@@ -510,41 +496,24 @@ SQLRETURN DialectStatement::Use(const std::string& database)
     return SQL_SUCCESS_WITH_INFO;
 }
 
-SQLRETURN DialectStatement::RunOn(Connection&, const std::string& text)
+SQLRETURN DialectStatement::Run(const std::string& text)
 {
     sent_ = text;
-    return SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS);
+    return SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS);
 }
 
 SQLRETURN DialectStatement::MoreResults()
 {
     own_.clear();
-    return SQLMoreResults(stmt_);
+    return SQLMoreResults(stmt_.get());
 }
 
-SQLRETURN DialectStatement::GetDiagRec(SQLSMALLINT number, Diagnostic& record)
+std::vector<Diagnostic> DialectStatement::Diagnostics() const
 {
-    if (number < 1)
-        return SQL_ERROR;
-    if (size_t(number) <= own_.size()) {
-        record = own_[size_t(number) - 1];
-        return SQL_SUCCESS;
-    }
-    if (stmt_ == SQL_NULL_HSTMT)
-        return SQL_NO_DATA;
-    SQLCHAR state[6] = {};
-    SQLINTEGER native = 0;
-    std::string message(4096, '\0');
-    SQLSMALLINT length = 0;
-    const SQLRETURN rc =
-        SQLGetDiagRec(SQL_HANDLE_STMT, stmt_, SQLSMALLINT(number - SQLSMALLINT(own_.size())), state, &native,
-                      reinterpret_cast<SQLCHAR*>(message.data()), SQLSMALLINT(message.size()), &length);
-    if (!SQL_SUCCEEDED(rc))
-        return rc;
-    record.sqlState = reinterpret_cast<const char*>(state);
-    record.nativeError = native;
-    record.message = message.c_str();
-    return SQL_SUCCESS;
+    std::vector<Diagnostic> records = own_;
+    const std::vector<Diagnostic> driver = ReadDiagnostics(SQL_HANDLE_STMT, stmt_.get());
+    records.insert(records.end(), driver.begin(), driver.end());
+    return records;
 }
 
 }  // namespace platform::odbc

@@ -58,37 +58,36 @@ class DialectStatement {
 public:
     // Allocates a statement handle on the connection.
     explicit DialectStatement(Connection& connection);
-    ~DialectStatement();
     DialectStatement(const DialectStatement&) = delete;
     DialectStatement& operator=(const DialectStatement&) = delete;
 
     // The statement handle for binding parameters and reading results. An
     // execution of "use" or of a table of another database replaces it;
     // parameters are bound after such a text, never across it.
-    SQLHSTMT Handle() const { return stmt_; }
+    SQLHSTMT Handle() const { return stmt_.get(); }
 
     // Runs the text (SQLExecDirect) with SQL Server's meaning and answers
     // the ODBC return code.
     SQLRETURN ExecDirect(const std::string& text);
     // SQLMoreResults of the statement.
     SQLRETURN MoreResults();
-    // The diagnostic record number (from 1) of the last call: the records of
-    // this stand-in first, then the handle's. SQL_NO_DATA past the last.
-    SQLRETURN GetDiagRec(SQLSMALLINT number, Diagnostic& record);
+    // The diagnostic records of the last call: this stand-in's own first,
+    // then the handle's.
+    std::vector<Diagnostic> Diagnostics() const;
 
     // The text the driver received for the last ExecDirect.
     const std::string& SentText() const { return sent_; }
 
 private:
     SQLRETURN Use(const std::string& database);
-    SQLRETURN RunOn(Connection& connection, const std::string& text);
+    // Runs the text as it stands on the statement handle.
+    SQLRETURN Run(const std::string& text);
     void Allocate(Connection& connection);
-    void Free();
 
     Connection& connection_;
     std::unique_ptr<Connection> other_;  // the second connection for a table of another database
-    SQLHSTMT stmt_ = SQL_NULL_HSTMT;
-    std::vector<Diagnostic> own_;  // this stand-in's records of the last call
+    StatementHandle stmt_;               // on other_ while it is there; freed before it
+    std::vector<Diagnostic> own_;        // this stand-in's records of the last call
     std::string sent_;
 };
 

@@ -2,7 +2,7 @@
 // database layer refuses (they leave no connection behind, and the object
 // opens again), the failed open's text without the password, and open and
 // close with the layer's answers.
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include "testenv/VexamDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "InventoryFixture.h"
+#include "server/tests/InventoryFixture.h"
 
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include "assetdb/AuditDB.h"
 #include "lib/GrowArray.h"

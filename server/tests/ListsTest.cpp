@@ -1,8 +1,8 @@
 // The list methods against the seeded inventory, late-bound as a client
 // calls them: the asset and location lists, the searches, and the asset
 // data tree of ExpandAsset and GetValues dispatched over tree paths.
-#include "InventoryFixture.h"
-#include "ServerTest.h"
+#include "server/tests/InventoryFixture.h"
+#include "server/tests/ServerTest.h"
 
 #include "lib/LocaleDate.h"
 

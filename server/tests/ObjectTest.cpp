@@ -1,6 +1,6 @@
 // The object on a database it has not opened: the closed-database path of
 // every method, the error text, the version and the trace log.
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include "lib/LocaleDate.h"
 #include "server/VexamSrv.h"

@@ -1,7 +1,7 @@
 // The server at the COM boundary: its registry entries, exports, version
 // resource and type library, creation by ProgID and CLSID, aggregation, and
 // the module's lifetime.
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include "server/VexamSrv.h"
 #include "testenv/OuterObject.h"

@@ -1,8 +1,8 @@
 // VBScript clients, run on the system's VBScript engine inside the test
 // program (see tools/script/ScriptHost.h): every line they print is
 // checked, and any script error fails the test with its position and text.
-#include "InventoryFixture.h"
-#include "ServerTest.h"
+#include "server/tests/InventoryFixture.h"
+#include "server/tests/ServerTest.h"
 #include "tools/script/ScriptHost.h"
 
 #include "lib/LocaleDate.h"

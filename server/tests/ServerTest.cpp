@@ -1,11 +1,10 @@
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include "odbc/Statement.h"
 #include "testenv/HostPaths.h"
 #include "testenv/TestFolder.h"
 #include "testenv/VexamDatabase.h"
 #include "win/Handles.h"
-#include "win/WideText.h"
 
 #include <sstream>
 
@@ -134,8 +133,7 @@ std::vector<std::string> PackedLines(const platform::com::Variant& v)
         VariantInit(&element);
         const bool text = SUCCEEDED(SafeArrayGetElement(array, &i, &element)) && V_VT(&element) == VT_BSTR;
         if (text)
-            lines.push_back(
-                platform::win::AnsiFromWide(std::wstring_view(V_BSTR(&element), SysStringLen(V_BSTR(&element)))));
+            lines.push_back(platform::com::AnsiFromBstr(V_BSTR(&element)));
         VariantClear(&element);
         if (!text)
             return {"<not a packed list>"};

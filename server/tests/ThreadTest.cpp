@@ -2,7 +2,7 @@
 // factory, lock count, type information and trace log) stays whole. Both
 // threads start together on a freshly loaded module, so the first class
 // object and the first type information are asked for at the same time.
-#include "ServerTest.h"
+#include "server/tests/ServerTest.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 
 using platform::com::CheckHr;
 using platform::com::ComRef;
-using platform::win::AnsiFromWide;
 using platform::win::WideFromAnsi;
 
 namespace scripthost {
@@ -143,7 +142,7 @@ public:
                 return DISP_E_TYPEMISMATCH;
             if (!line.empty() || i + 1 != params->cArgs)
                 line += ' ';
-            line += AnsiFromWide(std::wstring_view(V_BSTR(&text), SysStringLen(V_BSTR(&text))));
+            line += platform::com::AnsiFromBstr(V_BSTR(&text));
             VariantClear(&text);
         }
         lines_.push_back(line);
@@ -207,7 +206,7 @@ public:
         scriptError->GetExceptionInfo(&info);
         if (info.pfnDeferredFillIn)
             info.pfnDeferredFillIn(&info);
-        std::string text = info.bstrDescription ? AnsiFromWide(info.bstrDescription) : std::string();
+        std::string text = platform::com::AnsiFromBstr(info.bstrDescription);
         if (text.empty()) {
             char code[16];
             wsprintfA(code, "0x%08lX", static_cast<unsigned long>(info.scode));

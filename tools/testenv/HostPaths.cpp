@@ -2,6 +2,7 @@
 
 #include "win/Handles.h"
 #include "win/WideText.h"
+#include "win/Wine.h"
 
 #include <windows.h>
 
@@ -18,15 +19,9 @@ std::string RequiredEnvironment(const char* name)
     return value;
 }
 
-bool RunningUnderWine()
-{
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 std::string WindowsPathOfHostPath(const std::string& hostPath)
 {
-    if (!RunningUnderWine() || hostPath.empty() || hostPath[0] != '/')
+    if (!platform::win::RunningUnderWine() || hostPath.empty() || hostPath[0] != '/')
         return hostPath;
     using DosName = WCHAR*(CDECL*)(const char*);
     const auto toDos = reinterpret_cast<DosName>(

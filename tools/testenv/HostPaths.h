@@ -14,7 +14,4 @@ std::string RequiredEnvironment(const char* name);
 // becomes its drive form (Z:\...); on Windows the path is returned as it is.
 std::string WindowsPathOfHostPath(const std::string& hostPath);
 
-// True when the program runs under wine.
-bool RunningUnderWine();
-
 }  // namespace testenv

@@ -1,6 +1,8 @@
 #include "testenv/TestFolder.h"
 
+#include "testenv/HostPaths.h"
 #include "win/Handles.h"
+#include "win/Wine.h"
 
 #include <windows.h>
 
@@ -60,6 +62,13 @@ TestFolder::TestFolder(const std::string& parent)
 TestFolder::~TestFolder()
 {
     RemoveTree(path_);
+}
+
+std::unique_ptr<TestFolder> ServerReadableFolder()
+{
+    if (platform::win::RunningUnderWine())
+        return std::make_unique<TestFolder>(WindowsPathOfHostPath("/tmp"));
+    return std::make_unique<TestFolder>();
 }
 
 std::string TestFolder::operator/(const std::string& relative) const

@@ -2,6 +2,7 @@
 // object goes. Paths are Windows paths; the tests run under wine or Windows.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace testenv {
@@ -29,6 +30,11 @@ public:
 private:
     std::string path_;
 };
+
+// A new test folder that a server of the build host (the test database
+// server) reads too: under wine the server is a program of the host, so the
+// folder lies below the host's /tmp; on Windows below the temporary folder.
+std::unique_ptr<TestFolder> ServerReadableFolder();
 
 // Reads a whole file in binary; throws when it cannot be read.
 std::string ReadFile(const std::string& path);

@@ -4,14 +4,14 @@
 #include "db/vexam/tests/VexamTest.h"
 
 #include "odbc/DriverPath.h"
-#include "testenv/HostPaths.h"
 #include "testenv/TestFolder.h"
+#include "win/Wine.h"
 
 #include <memory>
 #include <string>
 
+using platform::odbc::SqlStringLiteral;
 using platform::odbc::Statement;
-using vexamtest::Quoted;
 
 namespace {
 
@@ -36,7 +36,8 @@ protected:
         Statement call(db.connection);
         call.BindInteger(1, Statement::Direction::Output, &out.ret);
         call.BindInteger(2, Statement::Direction::Output, &out.newId);
-        call.ExecDirect("{?=call usp_Insert(" + Quoted(table) + "," + Quoted(columns) + "," + Quoted(values) + ",?)}");
+        call.ExecDirect("{?=call usp_Insert(" + SqlStringLiteral(table) + "," + SqlStringLiteral(columns) + "," +
+                        SqlStringLiteral(values) + ",?)}");
         while (call.MoreResults()) {
         }
         return out;
@@ -66,7 +67,7 @@ TEST_F(Procedures, InsertFillsBothOutputsAndStoresTheLiterals)
          "7,'2007-03-05 14:30:00',65539,'Name','a,b','',''", "_DATE || ' ' || _VALUE1", "2007-03-05 14:30:00 a,b"},
         {"LOCDATA", "_NAME,_PARENT,_TYPE,_IPADDR", " 'Site X' , 0 , 3 , NULL ",
          "_NAME || _TYPE || coalesce(_IPADDR, '<null>')", "Site X3<null>"},
-        {"HWDATA", "_ASSET,_CAT,_KEY,_VALUE", "1,2,'Size'," + Quoted(longValue), "_VALUE", longValue},
+        {"HWDATA", "_ASSET,_CAT,_KEY,_VALUE", "1,2,'Size'," + SqlStringLiteral(longValue), "_VALUE", longValue},
         {"EVENTLOG", "_EVENT,_HISTID", "'Why? line 1\r\nline 2',5", "_EVENT || _HISTID", "Why? line 1\r\nline 25"},
         {"asset", " _name ", "'lower case names'", "_NAME", "lower case names"},
     };
@@ -120,8 +121,8 @@ TEST_F(Procedures, FailingInsertRaisesAndInsertsNothing)
             Statement call(db.connection);
             call.BindInteger(1, Statement::Direction::Output, &out.ret);
             call.BindInteger(2, Statement::Direction::Output, &out.newId);
-            call.ExecDirect(std::string("{?=call usp_Insert(") + Quoted(c.table) + "," + Quoted(c.columns) + "," +
-                            Quoted(c.values) + ",?)}");
+            call.ExecDirect(std::string("{?=call usp_Insert(") + SqlStringLiteral(c.table) + "," +
+                            SqlStringLiteral(c.columns) + "," + SqlStringLiteral(c.values) + ",?)}");
             ADD_FAILURE() << "no error";
         } catch (const platform::odbc::Error& e) {
             EXPECT_EQ(e.ReturnCode(), SQL_ERROR);
@@ -213,10 +214,9 @@ TEST_F(Procedures, TextColumnsCompareWithoutLetterCase)
 TEST_F(Procedures, UploadFilesRefusesADamagedDumpWhole)
 {
     // The server reads the files itself: under wine it is a program of the
-    // host and reads the host's /tmp.
-    const bool wine = testenv::RunningUnderWine();
-    auto folder = wine ? std::make_unique<testenv::TestFolder>(testenv::WindowsPathOfHostPath("/tmp"))
-                       : std::make_unique<testenv::TestFolder>();
+    // host and reads a Unix path.
+    const bool wine = platform::win::RunningUnderWine();
+    auto folder = testenv::ServerReadableFolder();
     const std::string serverFolder = platform::odbc::DriverFilePath(folder->Path()) + (wine ? "/" : "\\");
     db.Exec("INSERT INTO ASSET (_NAME) VALUES ('PC')");
     struct Case {
@@ -241,7 +241,7 @@ TEST_F(Procedures, UploadFilesRefusesADamagedDumpWhole)
         else
             DeleteFileA((*folder / "PC.002").c_str());
         try {
-            db.Exec("SELECT ret FROM usp_UploadFiles(" + Quoted(serverFolder) + ", 'PC')");
+            db.Exec("SELECT ret FROM usp_UploadFiles(" + SqlStringLiteral(serverFolder) + ", 'PC')");
             ADD_FAILURE() << "no error";
         } catch (const platform::odbc::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();

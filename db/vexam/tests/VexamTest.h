@@ -3,6 +3,7 @@
 #pragma once
 
 #include "odbc/Connection.h"
+#include "odbc/SqlLiteral.h"
 #include "odbc/Statement.h"
 #include "testenv/VexamDatabase.h"
 
@@ -48,17 +49,5 @@ public:
 
     platform::odbc::Connection connection;
 };
-
-// A text as one SQL literal: in apostrophes, inner apostrophes doubled.
-inline std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
 
 }  // namespace vexamtest

@@ -1,7 +1,7 @@
 // The module's class factory, object lifetime and lock count, aggregation,
 // IDispatch from the type library and the methods' boundary, on the test
 // class of AtlTest.idl (the type library is this program's resource).
-#include "TestObject.h"
+#include "atl/tests/TestObject.h"
 
 #include "atl/ClassFactory.h"
 #include "atl/Module.h"

@@ -1,4 +1,4 @@
-#include "TestObject.h"
+#include "atl/tests/TestObject.h"
 
 #include "atl/Boundary.h"
 #include "com/Automation.h"

@@ -14,11 +14,7 @@ namespace {
 
 std::vector<Diagnostic> Records(DialectStatement& s)
 {
-    std::vector<Diagnostic> records;
-    Diagnostic d;
-    for (SQLSMALLINT i = 1; s.GetDiagRec(i, d) == SQL_SUCCESS; ++i)
-        records.push_back(d);
-    return records;
+    return s.Diagnostics();
 }
 
 std::string Scalar(Connection& c, const std::string& sql)
