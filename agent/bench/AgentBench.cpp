@@ -18,10 +18,18 @@ namespace {
 // Names no writer of the agent gives a queue file (r counts from 1).
 const char kFillPrefix[] = "0-";
 
-const char* const kTemplates[] = {
-    "req_exp_spec",       "req_esc1_spec",  "req_esc2_spec",    "req_esc3_spec",
-    "req_autoreassign_exp_user", "req_autoreassign_esc1_user", "req_autoreassign_esc2_user",
-    "req_autoreassign_esc3_user", "requestacknow", "req_assign_user", "commentacknow", "comment_add_notify"};
+const char* const kTemplates[] = {"req_exp_spec",
+                                  "req_esc1_spec",
+                                  "req_esc2_spec",
+                                  "req_esc3_spec",
+                                  "req_autoreassign_exp_user",
+                                  "req_autoreassign_esc1_user",
+                                  "req_autoreassign_esc2_user",
+                                  "req_autoreassign_esc3_user",
+                                  "requestacknow",
+                                  "req_assign_user",
+                                  "commentacknow",
+                                  "comment_add_notify"};
 
 bool IsTransactionCall(const std::string& entry)
 {
@@ -41,13 +49,12 @@ void FillQueue(const std::string& queue, int count)
 }  // namespace
 
 Installation::Installation(const testenv::TestFolder& folder, const std::string& name, int queuedFiles)
-    : root_(folder.MakeFolder(name)),
-      agent_(clock_, platform::ado::CreateConnection, folder.Path())
+    : root_(folder.MakeFolder(name)), agent_(clock_, platform::ado::CreateConnection, folder.Path())
 {
     const std::string database = root_ + "\\helpdesk.mdb";
-    testenv::CopyFileTo(
-        testenv::WindowsPathOfHostPath(testenv::RequiredEnvironment("SERVORA_FRESH_INSTALLATION")) + "\\helpdesk.mdb",
-        database);
+    testenv::CopyFileTo(testenv::WindowsPathOfHostPath(testenv::RequiredEnvironment("SERVORA_FRESH_INSTALLATION")) +
+                            "\\helpdesk.mdb",
+                        database);
     folder.WriteFile(name + "\\ConfigXML\\config.xml",
                      "<config><appodbc>" + database + "</appodbc><appdb>helpdesk</appdb></config>");
     std::string hours = "<hours>";

@@ -49,9 +49,8 @@ int main(int argc, char** argv)
             for (bench::StageReport* report : {&created, &updated}) {
                 const std::string before = hd.StartPass();
                 agent::StepOutcome outcome;
-                const double ms = agentbench::ElapsedMs([&] {
-                    outcome = agent::DirectoryImport(mailAgent.ForJobs(), anonymous).ImportDirectoryUsers();
-                });
+                const double ms = agentbench::ElapsedMs(
+                    [&] { outcome = agent::DirectoryImport(mailAgent.ForJobs(), anonymous).ImportDirectoryUsers(); });
                 const std::string wanted = std::to_string(users) + " users read, " +
                                            (report == &updated ? std::to_string(users) : std::string("0")) +
                                            " updated, " + (report == &created ? std::to_string(users) : "0") +
@@ -60,9 +59,8 @@ int main(int argc, char** argv)
                     std::printf("  %s\n", outcome.text.c_str());
                     return 1;
                 }
-                const agentbench::Units run = agentbench::SplitUnits(hd.Recorded(), [](const std::string&) {
-                    return false;
-                });
+                const agentbench::Units run =
+                    agentbench::SplitUnits(hd.Recorded(), [](const std::string&) { return false; });
                 report->Add(size, ms, agentbench::BareStatementsMs(before, run));
                 std::printf("%d users, %s: %.0f users/s, %zu statements\n", users,
                             report == &created ? "created" : "updated", users * 1000.0 / ms, hd.Recorded().size());

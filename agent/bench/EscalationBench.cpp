@@ -52,9 +52,8 @@ void Seed(agentbench::Installation& hd, int requests)
            "('Urgent', 4, 2, 'resolve@example.com', 'esc1@example.com', 'rita', 'ezra')");
     // Due ones (past both dates) and as many that are not due yet.
     for (const char* dates : {"'2024-01-02 13:00:00', '2024-01-02 11:00:00'", "'2999-01-02 13:00:00', "
-                                                                                "'2999-01-02 11:00:00'"})
-        hd.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-               std::to_string(requests) +
+                                                                              "'2999-01-02 11:00:00'"})
+        hd.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(requests) +
                ") INSERT INTO request (sys_requestclass_id, sys_source, sys_requeststatus, sys_requestdate, "
                "sys_eusername, sys_problemsummary, sys_problemdesc, sys_requestpriority, sys_assignedto, "
                "sys_resolve, sys_escalate1) SELECT '(Default)', 'Email', 1, '2024-01-02 09:00:00', 'user' || (i % "
@@ -72,12 +71,10 @@ int main(int argc, char** argv)
     try {
         const std::string what = "escalation pass, 2 levels due, 4 notices and 4 updates per request, " +
                                  std::to_string(queued) + " files waiting in the queue folder";
-        bench::StageReport tx(what.c_str(),
-                              "the same statements bare through ODBC, one transaction per request and level",
-                              "requests");
-        bench::StageReport floor(what.c_str(),
-                                 "those statements plus the pass's queue files written bare into that folder",
-                                 "requests");
+        bench::StageReport tx(
+            what.c_str(), "the same statements bare through ODBC, one transaction per request and level", "requests");
+        bench::StageReport floor(
+            what.c_str(), "those statements plus the pass's queue files written bare into that folder", "requests");
         testenv::TestFolder folder;
         for (const DWORD size : bench::Sizes(DWORD(largest))) {
             const int requests = int(size);

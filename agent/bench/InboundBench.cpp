@@ -34,9 +34,10 @@ const int kHelpdeskUsers = 10;
 std::string Message(int i)
 {
     const std::string user = std::to_string(i % kEndUsers);
-    return "From: User " + user + " <user" + user + "@example.com>\r\nTo: helpdesk@example.test\r\nSubject: " +
-           (i % 2 ? "Toner" : "Cable") + " problem " + std::to_string(i) +
-           "\r\nMessage-ID: <bench" + std::to_string(i) + "@example.com>"
+    return "From: User " + user + " <user" + user +
+           "@example.com>\r\nTo: helpdesk@example.test\r\nSubject: " + (i % 2 ? "Toner" : "Cable") + " problem " +
+           std::to_string(i) + "\r\nMessage-ID: <bench" + std::to_string(i) +
+           "@example.com>"
            "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n"
            "The device on floor 2 stopped working this morning.\r\nPlease have a look.\r\n";
 }
@@ -82,9 +83,8 @@ int main(int argc, char** argv)
                                  std::to_string(queued) + " files waiting in the queue folder";
         bench::StageReport tx(what.c_str(), "the same statements bare through ODBC, one transaction per message",
                               "messages");
-        bench::StageReport floor(what.c_str(),
-                                 "those statements plus the pass's queue files written bare into that folder",
-                                 "messages");
+        bench::StageReport floor(
+            what.c_str(), "those statements plus the pass's queue files written bare into that folder", "messages");
         testenv::TestFolder folder;
         for (const DWORD size : bench::Sizes(DWORD(largest))) {
             const int messages = int(size);
