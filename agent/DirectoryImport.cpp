@@ -3,6 +3,8 @@
 #include "agent/Text.h"
 #include "directory/DirectoryError.h"
 
+#include <functional>
+#include <optional>
 #include <set>
 
 namespace agent {
@@ -35,6 +37,59 @@ std::string CountText(int count)
 {
     return std::to_string(count);
 }
+
+// End users whose changes one transaction stores.
+constexpr size_t kBatchUsers = 500;
+
+// The changes of up to kBatchUsers end users, stored in one transaction.
+// Their report lines wait for its commit, so that a change is reported as
+// made only once it is stored: when the commit fails, every change of the
+// batch is reported as not made.
+class ChangeBatch {
+public:
+    struct Change {
+        std::vector<std::string> lines;        // as it went
+        std::vector<std::string> linesIfLost;  // when it was made but its batch was not stored
+        bool made = false;
+    };
+
+    explicit ChangeBatch(HelpdeskDatabase& database)
+    {
+        // A connection that refuses the transaction lets each statement
+        // store itself, or fail on its own.
+        try {
+            transaction_.emplace(database);
+        } catch (const std::exception&) {
+        }
+    }
+
+    void Add(Change change) { changes_.push_back(std::move(change)); }
+    bool Full() const { return changes_.size() >= kBatchUsers; }
+
+    // Stores the batch and writes its lines; counts the changes made and
+    // those that failed.
+    void Finish(const std::function<void(const std::string&)>& write, int& made, int& failed)
+    {
+        bool stored = true;
+        if (transaction_) {
+            try {
+                transaction_->Commit();
+            } catch (const std::exception&) {
+                stored = false;
+            }
+        }
+        for (const Change& c : changes_) {
+            for (const std::string& line : c.made && !stored ? c.linesIfLost : c.lines)
+                write(line);
+            ++(c.made && stored ? made : failed);
+        }
+        changes_.clear();
+    }
+
+private:
+    std::optional<HelpdeskTransaction> transaction_;
+    std::vector<Change> changes_;
+};
 
 }  // namespace
 
@@ -291,12 +346,17 @@ void DirectoryImport::UpdateKnownUsers()
 {
     int updated = 0;
     int failed = 0;
+    const auto write = [this](const std::string& line) { Write(line); };
+    std::optional<ChangeBatch> batch;
     for (int j = 2; j < table_.ColumnCount(); ++j) {
         // A user without a key cannot be matched (reported with the new users);
         // a mapping that sets nothing but the key leaves the end users as they are.
         const std::vector<EndUserValue> values = UpdateValues(j);
         if (Key(j).empty() || values.empty())
             continue;
+        if (!batch)
+            batch.emplace(database_);
+        const std::string updating = "Updating End User: " + table_.Cell(0, j);
         std::string name;
         try {
             platform::ado::Recordset found = database_.EndUserNamed(Key(j));
@@ -304,25 +364,28 @@ void DirectoryImport::UpdateKnownUsers()
                 continue;
             name = found["sys_eusername"].ToText();
         } catch (const std::exception&) {
-            Write("Updating End User: " + table_.Cell(0, j));
-            Write(Term() + ": '" + Key(j) + "' Couldn't be Updated From Active Directory ");
-            ++failed;
+            batch->Add(
+                {{updating, Term() + ": '" + Key(j) + "' Couldn't be Updated From Active Directory "}, {}, false});
             continue;
         }
-        Write("Updating End User: " + table_.Cell(0, j));
         bool done = false;
         try {
             done = database_.UpdateEndUser(Key(j), values) != 0;
         } catch (const std::exception&) {
         }
-        if (done) {
-            Write(Term() + ": '" + name + "' Updated From Active Directory ");
-            ++updated;
-        } else {
-            Write(Term() + ": '" + name + "' Couldn't be Updated From Active Directory ");
-            ++failed;
+        const std::string notUpdated = Term() + ": '" + name + "' Couldn't be Updated From Active Directory ";
+        if (done)
+            batch->Add(
+                {{updating, Term() + ": '" + name + "' Updated From Active Directory "}, {updating, notUpdated}, true});
+        else
+            batch->Add({{updating, notUpdated}, {}, false});
+        if (batch->Full()) {
+            batch->Finish(write, updated, failed);
+            batch.reset();
         }
     }
+    if (batch)
+        batch->Finish(write, updated, failed);
     updated_ = updated;
     failed_ += failed;
     Write(updated == 0 ? std::string("No Updates") : CountText(updated) + " Updates");
@@ -358,32 +421,40 @@ void DirectoryImport::CreateNewUsers()
         // Without the end users nobody can be told new; nobody is created.
         Write("Couldn't Read The " + Term() + "s: " + e.what());
     }
+    const auto write = [this](const std::string& line) { Write(line); };
+    std::optional<ChangeBatch> batch;
     for (int j = 2; read && j < table_.ColumnCount(); ++j) {
+        if (!batch)
+            batch.emplace(database_);
+        const std::string notCreated = Term() + ": '" + Key(j) + "' Couldn't be Created From Active Directory ";
         if (Key(j).empty()) {
             // Such a user would be created without a name at every run.
-            Write(Term() + ": '" + table_.Cell(0, j) + "' Couldn't be Created From Active Directory, It Has No " +
-                  table_.Cell(keyRow_, 1) + " ");
-            ++failed;
-            continue;
+            batch->Add({{Term() + ": '" + table_.Cell(0, j) +
+                         "' Couldn't be Created From Active Directory, It Has No " + table_.Cell(keyRow_, 1) + " "},
+                        {},
+                        false});
+        } else if (!known.count(LowerText(Key(j)))) {
+            bool done = false;
+            try {
+                database_.InsertEndUser(InsertValues(j));
+                done = true;
+            } catch (const std::exception&) {
+            }
+            if (done) {
+                batch->Add({{Term() + ": '" + Key(j) + "' Created From Active Directory "}, {notCreated}, true});
+                // A second directory user of the same key is the same end user.
+                known.insert(LowerText(Key(j)));
+            } else {
+                batch->Add({{notCreated}, {}, false});
+            }
         }
-        if (known.count(LowerText(Key(j))))
-            continue;
-        bool done = false;
-        try {
-            database_.InsertEndUser(InsertValues(j));
-            done = true;
-        } catch (const std::exception&) {
-        }
-        if (done) {
-            Write(Term() + ": '" + Key(j) + "' Created From Active Directory ");
-            ++created;
-            // A second directory user of the same key is the same end user.
-            known.insert(LowerText(Key(j)));
-        } else {
-            Write(Term() + ": '" + Key(j) + "' Couldn't be Created From Active Directory ");
-            ++failed;
+        if (batch->Full()) {
+            batch->Finish(write, created, failed);
+            batch.reset();
         }
     }
+    if (batch)
+        batch->Finish(write, created, failed);
     created_ = created;
     failed_ += failed;
     if (created == 0 && failed == 0) {

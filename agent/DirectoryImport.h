@@ -57,8 +57,11 @@ class DirectoryImport {
 public:
     DirectoryImport(const Helpdesk& helpdesk, DirectoryBinder bind);
 
-    // One run. A failing statement is reported in the report file and the
-    // run goes on; a directory that cannot be read (a path that cannot be
+    // One run. The updates and the new end users are stored in
+    // transactions of up to 500 end users each, and the report names a change
+    // as made only once its transaction is stored (a failed commit reports
+    // the batch's changes as not made). A failing statement is reported in
+    // the report file and the run goes on; a directory that cannot be read (a path that cannot be
     // bound, a server that does not answer or refuses the bind, a unit that
     // cannot be listed) ends the run with a report line, before anything in
     // the database changes, as do tables that cannot be read. Answers what

@@ -1,5 +1,6 @@
 #include "agent/Escalations.h"
 
+#include "agent/PassCache.h"
 #include "agent/QueueEmail.h"
 #include "agent/QueueMessage.h"
 #include "agent/Text.h"
@@ -51,20 +52,21 @@ struct PassCounts {
     int reassigned = 0;
 };
 
-// The queue files of one step whose flag is not stored yet: they are taken
-// back out of the queue when the step ends without Keep (the flag could not
-// be stored, or a notice could not be queued), so that the next pass, which
-// selects the row again, queues each of them once.
-class StepNotices {
+// The queue files of a request's level whose flags are not stored yet:
+// they are taken back out of the queue when the level ends without Keep
+// (its flags or its reassignment could not be stored, or a notice could not
+// be queued), so that the next pass, which selects the row again, queues
+// each of them once.
+class LevelNotices {
 public:
-    explicit StepNotices(std::string queue) : queue_(std::move(queue)) {}
-    ~StepNotices()
+    explicit LevelNotices(std::string queue) : queue_(std::move(queue)) {}
+    ~LevelNotices()
     {
         for (const std::string& name : names_)
             DeleteFileA((queue_ + "\\" + name).c_str());
     }
-    StepNotices(const StepNotices&) = delete;
-    StepNotices& operator=(const StepNotices&) = delete;
+    LevelNotices(const LevelNotices&) = delete;
+    LevelNotices& operator=(const LevelNotices&) = delete;
 
     void Add(const std::vector<std::string>& names) { names_.insert(names_.end(), names.begin(), names.end()); }
     void Keep() { names_.clear(); }
@@ -74,37 +76,39 @@ private:
     std::vector<std::string> names_;
 };
 
+// One request at one level: its notices, its flags and its reassignment.
+// The flags and the reassignment are one transaction, stored together or
+// not at all, with the notices kept only once it is stored.
 void HandleRow(const Helpdesk& helpdesk, const EscalationLevel& level, const platform::ado::Recordset& row,
                PassCounts& counts)
 {
     const int64_t id = row["sys_request_id"].ToInteger();
-    const std::string queue = QueueFolderOf(helpdesk.installFolder);
-    {
-        StepNotices notices(queue);
-        if (IsFlagOn(helpdesk.settings.appemailescflag) && row[level.noticeFlag].IsNull()) {
-            for (const char* column : {level.addressColumn, level.userRoute, level.groupRoute})
-                notices.Add(QueueRequestEmail(helpdesk, level.noticeTemplate, row[column].ToNullableText(), id));
-        }
-        // Set also when no notice went out: a level is notified at most once.
-        helpdesk.database.Execute(NoticeFlagUpdate(level, id));
-        notices.Keep();
+    LevelNotices notices(QueueFolderOf(helpdesk.installFolder));
+    HelpdeskTransaction transaction(helpdesk.database);
+    if (IsFlagOn(helpdesk.settings.appemailescflag) && row[level.noticeFlag].IsNull()) {
+        for (const char* column : {level.addressColumn, level.userRoute, level.groupRoute})
+            notices.Add(QueueRequestEmail(helpdesk, level.noticeTemplate, row[column].ToNullableText(), id));
     }
+    // Set also when no notice went out: a level is notified at most once.
+    helpdesk.database.Execute(NoticeFlagUpdate(level, id));
 
     const NullableText user = AutoAssignUser(row, level);
-    ++counts.levels;
-    counts.requests.insert(id);
     if (!user) {
         helpdesk.database.Execute(ReassignFlagUpdate(level, id));
-        return;
+    } else {
+        // Rendered from the request before the change, so it shows the
+        // assignee the request is taken from.
+        if (IsFlagOn(helpdesk.settings.appemailautoreassignuserflag))
+            notices.Add(QueueRequestEmail(helpdesk, level.reassignTemplate, row["sys_email"].ToNullableText(), id));
+        helpdesk.database.Execute(ReassignUpdate(level, *user, id));
     }
-    // Rendered from the request before the change, so it shows the assignee
-    // the request is taken from.
-    StepNotices notice(queue);
-    if (IsFlagOn(helpdesk.settings.appemailautoreassignuserflag))
-        notice.Add(QueueRequestEmail(helpdesk, level.reassignTemplate, row["sys_email"].ToNullableText(), id));
-    helpdesk.database.Execute(ReassignUpdate(level, *user, id));
-    notice.Keep();
-    ++counts.reassigned;
+    transaction.Commit();
+    notices.Keep();
+
+    ++counts.levels;
+    counts.requests.insert(id);
+    if (user)
+        ++counts.reassigned;
 }
 
 void ProcessLevel(const Helpdesk& helpdesk, const EscalationLevel& level, PassCounts& counts)
@@ -179,9 +183,14 @@ std::string ReassignUpdate(const EscalationLevel& level, const std::string& user
 
 std::string ProcessEscalations(const Helpdesk& helpdesk)
 {
+    // The notices of the pass share its templates.
+    PassCache own;
+    Helpdesk forPass = helpdesk;
+    if (!forPass.pass)
+        forPass.pass = &own;
     PassCounts counts;
     for (const EscalationLevel& level : kLevels)
-        ProcessLevel(helpdesk, level, counts);
+        ProcessLevel(forPass, level, counts);
     return std::to_string(counts.levels) + " level(s) handled on " + std::to_string(counts.requests.size()) +
            " request(s), " + std::to_string(counts.reassigned) + " reassigned";
 }

@@ -60,12 +60,14 @@ public:
 // clock taken anew for each level. Notices go out only when appemailescflag
 // is "true", the e-mail to the new assignee only when
 // appemailautoreassignuserflag is "true"; the flags and the reassignment are
-// written either way. The first failure ends the pass with an
-// EscalationError; what was written before it stays, but the notices of the
-// step that failed (those queued before a flag that could not be stored)
-// are taken back out of the queue, so that the next pass queues them once.
-// Answers what the pass did: "3 level(s) handled on 2 request(s), 1
-// reassigned".
+// written either way. Each request's level is one transaction: its two
+// flags and its reassignment are stored together or not at all. The first
+// failure ends the pass with an EscalationError; what was stored before it
+// stays, and the notices of the request's level that failed are taken back
+// out of the queue, so that the next pass, which selects it again, queues
+// them once. Each template is loaded once in the pass (helpdesk.pass, or a
+// PassCache of the pass's own). Answers what the pass did: "3 level(s)
+// handled on 2 request(s), 1 reassigned".
 std::string ProcessEscalations(const Helpdesk& helpdesk);
 
 // The pass as the escalation step of the poll driver.

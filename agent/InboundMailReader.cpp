@@ -1,7 +1,9 @@
 #include "agent/InboundMailReader.h"
 
+#include "agent/PassCache.h"
 #include "agent/ProcessIncomingEmail.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -9,9 +11,13 @@ namespace agent {
 
 IncomingEmailHandler ProcessingOf(const Helpdesk& helpdesk)
 {
-    return [helpdesk](const std::string& sender, const std::string& subject, const std::string& body,
-                      MessageWrites* writes, std::vector<std::string>& notes) {
-        return ProcessIncomingEmail(helpdesk, sender, subject, body, &notes, writes);
+    // The messages of the pass share what it reads once.
+    auto pass = std::make_shared<PassCache>();
+    Helpdesk forPass = helpdesk;
+    forPass.pass = pass.get();
+    return [forPass, pass](const std::string& sender, const std::string& subject, const std::string& body,
+                           MessageWrites* writes, std::vector<std::string>& notes) {
+        return ProcessIncomingEmail(forPass, sender, subject, body, &notes, writes);
     };
 }
 

@@ -15,7 +15,8 @@
 
 namespace agent {
 
-// The handler of the running agent: ProcessIncomingEmail on its helpdesk.
+// The handler of one pass of the running agent: ProcessIncomingEmail on its
+// helpdesk, every message with the pass's PassCache.
 IncomingEmailHandler ProcessingOf(const Helpdesk& helpdesk);
 // Whether a write the journal was told of is stored in the database.
 MessageJournal::WriteCheck StoredIn(HelpdeskDatabase& database);

@@ -1,8 +1,10 @@
 #include "agent/QueueEmail.h"
 
 #include "agent/EmailTemplate.h"
+#include "agent/PassCache.h"
 #include "agent/QueueMessage.h"
 
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -27,7 +29,58 @@ QueueMessage MessageTo(const std::string& address, const RenderedEmail& mail, co
     return message;
 }
 
+// The template of the installation, once per pass when there is one.
+EmailTemplate TemplateOf(const Helpdesk& helpdesk, const std::string& name)
+{
+    const std::string path = TemplatePath(helpdesk.installFolder, name);
+    return helpdesk.pass ? helpdesk.pass->Template(path) : LoadEmailTemplate(path);
+}
+
+// Where the numbering of the date-and-time names stands: the folder and
+// second of the latest name written, and the number after it. The next file
+// of that second starts there, so that its name is free at the first try
+// however many were written in the second; a name that is taken still moves
+// the number on.
+struct SecondNumbering {
+    std::mutex lock;
+    std::string second;
+    int next = 1;
+};
+SecondNumbering& Numbering()
+{
+    static SecondNumbering numbering;
+    return numbering;
+}
+
+// The generator of the random part of notification names, seeded once per
+// run.
+struct NotificationGenerator {
+    std::mutex lock;
+    std::optional<std::mt19937> generator;
+};
+NotificationGenerator& Generator()
+{
+    static NotificationGenerator generator;
+    return generator;
+}
+
 }  // namespace
+
+int DrawNotificationNumber(Clock& clock)
+{
+    NotificationGenerator& g = Generator();
+    const std::lock_guard<std::mutex> hold(g.lock);
+    if (!g.generator)
+        g.generator.emplace(uint32_t(clock.Now().SerialSeconds()));
+    return std::uniform_int_distribution<int>(1, kRandomNames)(*g.generator);
+}
+
+void SeedNotificationNumbers(uint32_t seed)
+{
+    NotificationGenerator& g = Generator();
+    const std::lock_guard<std::mutex> hold(g.lock);
+    g.generator.emplace(seed);
+}
 
 std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::string& templateName,
                                            const NullableText& toAddress, int64_t requestId)
@@ -36,14 +89,24 @@ std::vector<std::string> QueueRequestEmail(const Helpdesk& helpdesk, const std::
     if (IsEmpty(toAddress))
         return written;
     const platform::ado::Recordset row = helpdesk.database.RequestRow(requestId);
-    const RenderedEmail mail = RenderEmail(LoadEmailTemplate(TemplatePath(helpdesk.installFolder, templateName)), row);
+    const RenderedEmail mail = RenderEmail(TemplateOf(helpdesk, templateName), row);
 
     const platform::DateTime now = helpdesk.clock.Now();
     const std::string stamp = std::to_string(now.Year()) + "-" + std::to_string(now.Month()) + "-" +
                               std::to_string(now.Day()) + "-" + std::to_string(now.Hour()) + "-" +
                               std::to_string(now.Minute()) + "-" + std::to_string(now.Second()) + "-";
-    written.push_back(WriteQueueMessage(QueueFolderOf(helpdesk.installFolder), MessageTo(*toAddress, mail, helpdesk),
-                                        [&](int attempt) { return stamp + std::to_string(attempt + 1) + ".xml"; }));
+    const std::string folder = QueueFolderOf(helpdesk.installFolder);
+    SecondNumbering& numbering = Numbering();
+    const std::lock_guard<std::mutex> hold(numbering.lock);
+    const std::string second = folder + "\\" + stamp;
+    const int first = numbering.second == second ? numbering.next : 1;
+    int used = first;
+    written.push_back(WriteQueueMessage(folder, MessageTo(*toAddress, mail, helpdesk), [&](int attempt) {
+        used = first + attempt;
+        return stamp + std::to_string(used) + ".xml";
+    }));
+    numbering.second = second;
+    numbering.next = used + 1;
     return written;
 }
 
@@ -81,10 +144,9 @@ std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::
         return written;
     platform::ado::Recordset& rows = *recipients;
 
-    // The generator is seeded from the clock at every call, so that calls of
-    // the same second draw the same r; WriteQueueMessage moves a taken name on.
-    std::mt19937 generator(uint32_t(helpdesk.clock.Now().SerialSeconds()));
-    const int r = std::uniform_int_distribution<int>(1, kRandomNames)(generator);
+    // Each call draws its own r, so that the names of one second differ;
+    // WriteQueueMessage moves a name that is taken all the same on.
+    const int r = DrawNotificationNumber(helpdesk.clock);
     const platform::ado::Recordset data = helpdesk.database.Execute(dataStatement);
 
     std::optional<RenderedEmail> mail;  // rendered once, for the first recipient with an address
@@ -96,7 +158,7 @@ std::vector<std::string> QueueNotification(const Helpdesk& helpdesk, const std::
         if (address.empty())
             continue;
         if (!mail)
-            mail = RenderEmail(LoadEmailTemplate(TemplatePath(helpdesk.installFolder, templateName)), data);
+            mail = RenderEmail(TemplateOf(helpdesk, templateName), data);
         written.push_back(WriteQueueMessage(target, MessageTo(address, *mail, helpdesk),
                                             [&](int attempt) { return NotificationFileName(r, k, attempt); }));
     }

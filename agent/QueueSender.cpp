@@ -145,7 +145,7 @@ FileOutcome SendFile(const std::string& folder, const std::string& name, const H
     try {
         Mail mail;
         platform::com::XmlDocument document = platform::com::XmlDocument::Create("microsoft.xmldom");
-        document.Load(path);
+        document.LoadFileBytes(path);
         log.Entry(name + " loaded at: " + log.Now(), kCr);
 
         const QueueFileValues values = ReadQueueFile(document);

@@ -46,6 +46,8 @@ std::optional<int32_t> DefaultStatusNumber(const NullableText& appdefaultstatus)
 // calendar gives no date. Then writes the general audit row and one per
 // non-empty value. The row and its audit rows are stored in one
 // transaction (HelpdeskTransaction, joining one the caller holds open).
+// Within a pass (helpdesk.pass) the calendar and the helpdesk's suspends
+// are those the pass read first.
 // Throws RequestError, before any statement, when appdefaultstatus is not a
 // status number; platform::ado::Error when a statement fails (nothing of the
 // request is then stored); the errors of the working-time engine.

@@ -13,6 +13,8 @@ void WorkingTime::LoadWorkingHours()
 {
     platform::com::XmlDocument document = platform::com::XmlDocument::Create("microsoft.xmldom");
     document.Load(HoursFilePath(installFolder_));
+    openings_.clear();
+    closings_.clear();
     const auto root = document.DocumentElement();
     for (int day = 1; day <= 7; ++day) {
         std::string& open = openTimes_[size_t(day - 1)];
@@ -57,26 +59,47 @@ bool WorkingTime::IsWorkingDay(DateTime date) const
     return !DayText(openTimes_, date).empty();
 }
 
-DateTime WorkingTime::DayDateTime(DateTime date, const std::string& time, const char* element) const
+DateTime WorkingTime::DayDateTime(DateTime date, const std::string& time, const char* element,
+                                  std::unordered_map<int64_t, DateTime>& known) const
 {
-    const std::string text = date.DatePart().ToDefaultText() + " " + time;
+    const DateTime day = date.DatePart();
+    if (const auto at = known.find(day.SerialSeconds()); at != known.end())
+        return at->second;
+    const std::string text = day.ToDefaultText() + " " + time;
     if (const auto read = DateTime::FromText(text))
-        return *read;
+        return known.emplace(day.SerialSeconds(), *read).first->second;
     throw std::runtime_error("config_hours.xml: the time '" + time + "' of " + element +
                              std::to_string(date.Weekday()) + " is not a time of day");
 }
 
 DateTime WorkingTime::DayOpenDateTime(DateTime date) const
 {
-    return DayDateTime(date, DayOpenTime(date), "open");
+    return DayDateTime(date, DayOpenTime(date), "open", openings_);
 }
 
 DateTime WorkingTime::DayCloseDateTime(DateTime date) const
 {
-    return DayDateTime(date, DayCloseTime(date), "close");
+    return DayDateTime(date, DayCloseTime(date), "close", closings_);
 }
 
 void WorkingTime::BuildClosedPeriods(DateTime start, int32_t requestId, int horizonDays)
+{
+    BuildClosedPeriods(start, horizonDays, ReadSuspends(requestId, start));
+}
+
+WorkingTime::Suspends WorkingTime::ReadSuspends(int32_t requestId, DateTime start)
+{
+    Suspends read;
+    platform::ado::Recordset ended = database_.EndedSuspends(requestId, start);
+    for (; !ended.IsEof(); ended.MoveNext())
+        read.ended.push_back({ended["sys_suspend_begin"].ToDate(), ended["sys_suspend_end"].ToDate()});
+    platform::ado::Recordset open = database_.OpenSuspends(requestId);
+    if (!open.IsEof() && !open["sys_suspend_begin"].IsNull())
+        read.openBegin = open["sys_suspend_begin"].ToDate();
+    return read;
+}
+
+void WorkingTime::BuildClosedPeriods(DateTime start, int horizonDays, const Suspends& suspends)
 {
     DateTime day = start.DatePart();
     const DateTime horizonEnd = start.AddDays(horizonDays);
@@ -105,20 +128,16 @@ void WorkingTime::BuildClosedPeriods(DateTime start, int32_t requestId, int hori
     }
     periods.back().end = day;
 
-    platform::ado::Recordset suspends = database_.EndedSuspends(requestId, start);
-    for (; !suspends.IsEof(); suspends.MoveNext()) {
-        const ClosedPeriod suspend{suspends["sys_suspend_begin"].ToDate(), suspends["sys_suspend_end"].ToDate()};
+    for (const ClosedPeriod& suspend : suspends.ended) {
+        if (suspend.start < start)
+            continue;
         auto at = periods.begin();
         while (at != periods.end() && at->start < suspend.start)
             ++at;
         periods.insert(at, suspend);
     }
     ClosedPeriods = std::move(periods);
-
-    platform::ado::Recordset open = database_.OpenSuspends(requestId);
-    OpenSuspendBegin.reset();
-    if (!open.IsEof() && !open["sys_suspend_begin"].IsNull())
-        OpenSuspendBegin = open["sys_suspend_begin"].ToDate();
+    OpenSuspendBegin = suspends.openBegin;
 }
 
 bool WorkingTime::IsClosedTime(DateTime t) const

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,20 @@ public:
     // without an end. Throws platform::ado::Error when a statement fails.
     void BuildClosedPeriods(platform::DateTime start, int32_t requestId, int horizonDays);
 
+    // The suspends a calendar takes in: the ended ones by their begin, and
+    // the begin of the one without an end.
+    struct Suspends {
+        std::vector<ClosedPeriod> ended;
+        std::optional<platform::DateTime> openBegin;
+    };
+    // The ended suspends of the request (or of the whole helpdesk) that
+    // began at or after start, and the request's suspend without an end.
+    // Throws platform::ado::Error when a statement fails.
+    Suspends ReadSuspends(int32_t requestId, platform::DateTime start);
+    // BuildClosedPeriods from suspends read before (for a start at or
+    // before this one): those that began before start take no part.
+    void BuildClosedPeriods(platform::DateTime start, int horizonDays, const Suspends& suspends);
+
     // True when some entry of ClosedPeriods (empty ones too) holds t.
     bool IsClosedTime(platform::DateTime t) const;
     // The start of the first non-empty entry, in list order, at or after
@@ -90,7 +105,8 @@ public:
 
 private:
     const std::string& DayText(const std::array<std::string, 7>& texts, platform::DateTime date) const;
-    platform::DateTime DayDateTime(platform::DateTime date, const std::string& time, const char* element) const;
+    platform::DateTime DayDateTime(platform::DateTime date, const std::string& time, const char* element,
+                                   std::unordered_map<int64_t, platform::DateTime>& known) const;
     std::optional<platform::DateTime> FirstClosingAtOrAfter(platform::DateTime from) const;
 
     HelpdeskDatabase& database_;
@@ -99,6 +115,10 @@ private:
     // document is read once at load, every later lookup is by weekday.
     std::array<std::string, 7> openTimes_;
     std::array<std::string, 7> closeTimes_;
+    // The opening and closing date-times of the days asked for since the
+    // load, by the day's serial seconds: each day's text is read back once.
+    mutable std::unordered_map<int64_t, platform::DateTime> openings_;
+    mutable std::unordered_map<int64_t, platform::DateTime> closings_;
 };
 
 }  // namespace agent

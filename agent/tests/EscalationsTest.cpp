@@ -246,26 +246,25 @@ TEST_F(Escalations, FailureEndsThePassButNotThePollAndTheAgentKeepsRunning)
     EXPECT_EQ(window.interval, 100);
 }
 
-// The database refuses a flag update: the notices of that step are taken
-// back out of the queue, so that the next pass, with the update possible
-// again, queues each of them once.
-TEST_F(Escalations, NoticesOfAStepWhoseFlagCannotBeStoredLeaveTheQueue)
+// The database refuses a flag update: nothing of that request's level is
+// stored and its notices are taken back out of the queue, so that the next
+// pass, with the update possible again, queues each of them once.
+TEST_F(Escalations, NoticesOfALevelWhoseFlagsCannotBeStoredLeaveTheQueue)
 {
     mailAgent.LoadSettings();
+    const std::vector<std::string> request2 = {"auto-resolve@example.com: req_exp_spec #2 from ann",
+                                               "ann-resolve@example.com: req_exp_spec #2 from ann",
+                                               "desk-resolve@example.com: req_exp_spec #2 from ann",
+                                               "rita@example.com: req_autoreassign_exp_user #2 from ann"};
     const struct {
-        const char* refused;  // the flag whose update fails
-        int request;          // the one due request
-        std::vector<std::string> queuedAfterFailure;
-        std::string again;  // a notice of the failed step, queued once by the next pass
+        const char* refused;             // the flag whose update fails
+        int request;                     // the one due request
+        std::vector<std::string> again;  // the level's notices, queued once by the next pass
     } cases[] = {
-        {"sys_resolve_emailed", 1, {}, "plain-resolve@example.com: req_exp_spec #1 from ann"},
-        // The notices and their flag stand; the failed reassignment takes
-        // its notice with it.
-        {"sys_resolve_assigned",
-         2,
-         {"auto-resolve@example.com: req_exp_spec #2 from ann", "ann-resolve@example.com: req_exp_spec #2 from ann",
-          "desk-resolve@example.com: req_exp_spec #2 from ann"},
-         "rita@example.com: req_autoreassign_exp_user #2 from ann"},
+        {"sys_resolve_emailed", 1, {"plain-resolve@example.com: req_exp_spec #1 from ann"}},
+        // The notice flag was stored before the reassignment failed: it is
+        // undone with it, and the notices go with both.
+        {"sys_resolve_assigned", 2, request2},
     };
     for (const auto& c : cases) {
         const std::string id = std::to_string(c.request);
@@ -278,13 +277,17 @@ TEST_F(Escalations, NoticesOfAStepWhoseFlagCannotBeStoredLeaveTheQueue)
         Sql(std::string("CREATE TRIGGER refuse BEFORE UPDATE OF ") + c.refused +
             " ON request BEGIN SELECT RAISE(ABORT, 'refused'); END");
         EXPECT_THROW(agent::ProcessEscalations(mailAgent.ForJobs()), agent::EscalationError) << c.refused;
-        EXPECT_EQ(QueuedByRequest()[c.request], c.queuedAfterFailure) << c.refused;
+        EXPECT_TRUE(agent::FilesInFolder(queue).empty()) << c.refused;
+        EXPECT_EQ(Rows("SELECT sys_assignedto, sys_resolve_emailed, sys_resolve_assigned FROM request WHERE "
+                       "sys_request_id = " +
+                       id),
+                  std::vector<std::string>{"ann|-|-"})
+            << c.refused;
 
         Sql("DROP TRIGGER refuse");
         agent::ProcessEscalations(mailAgent.ForJobs());
         const std::vector<std::string> queued = QueuedByRequest()[c.request];
-        EXPECT_EQ(std::count(queued.begin(), queued.end(), c.again), 1) << c.refused;
-        for (const std::string& notice : c.queuedAfterFailure)
+        for (const std::string& notice : c.again)
             EXPECT_EQ(std::count(queued.begin(), queued.end(), notice), 1) << c.refused << ": " << notice;
     }
 }

@@ -151,6 +151,16 @@ TEST_F(QueueEmail, RequestEmailIsNamedByTheSecondAndNeverReplacesAQueuedFile)
     EXPECT_TRUE(agent::QueueRequestEmail(mailAgent.ForJobs(), "no_such_template", std::string(), 1).empty());
     EXPECT_TRUE(agent::QueueRequestEmail(mailAgent.ForJobs(), "no_such_template", std::nullopt, 1).empty());
     EXPECT_EQ(Queue().size(), 4u);
+
+    // The numbering goes on where it stands in that second, also when files
+    // of the second have been sent meanwhile; the next second starts at 1.
+    agent::DeleteFileAt(queue + "\\2024-3-5-9-7-3-2.xml");
+    agent::DeleteFileAt(queue + "\\2024-3-5-9-7-3-3.xml");
+    EXPECT_EQ(agent::QueueRequestEmail(mailAgent.ForJobs(), "req_esc1_spec", std::string("d@example.com"), 1),
+              std::vector<std::string>{"2024-3-5-9-7-3-5.xml"});
+    clock.Advance(1);
+    EXPECT_EQ(agent::QueueRequestEmail(mailAgent.ForJobs(), "req_esc1_spec", std::string("e@example.com"), 1),
+              std::vector<std::string>{"2024-3-5-9-7-4-1.xml"});
 }
 
 TEST_F(QueueEmail, ReturnAddressIsTheSettingAtTheTimeOfWriting)
@@ -211,7 +221,7 @@ TEST_F(QueueEmail, NotificationNamesCountRecipientRowsAndMoveOnWhenTaken)
     ASSERT_EQ(members.RecordCount(), 2);
     const std::string cidPosition = members["sys_username"].ToText() == "cid" ? "0" : "1";
 
-    // Three calls in the same second draw the same r: three files all the same.
+    // Three calls in the same second draw an r each: three names of their own.
     std::vector<std::string> written;
     for (int i = 0; i < 3; ++i) {
         const auto files = agent::QueueNotification(mailAgent.ForJobs(), "comment_add_notify", std::nullopt,
@@ -229,6 +239,17 @@ TEST_F(QueueEmail, NotificationNamesCountRecipientRowsAndMoveOnWhenTaken)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
     EXPECT_EQ(Queue().size(), 3u);
+
+    // A name that is taken all the same moves r on; the waiting file stays.
+    agent::SeedNotificationNumbers(17);
+    const int drawn = agent::DrawNotificationNumber(clock);
+    agent::SeedNotificationNumbers(17);
+    const std::string waiting = folder.WriteFile(
+        "hd\\EmailQueue\\" + agent::NotificationFileName(drawn, std::stoi(cidPosition), 0), "<message/>");
+    const auto files = agent::QueueNotification(mailAgent.ForJobs(), "comment_add_notify", std::nullopt, std::nullopt,
+                                                std::string("Desk"), std::string("ann"), data);
+    EXPECT_EQ(files, std::vector<std::string>{agent::NotificationFileName(drawn, std::stoi(cidPosition), 1)});
+    EXPECT_EQ(testenv::ReadFile(waiting), "<message/>");
 }
 
 TEST_F(QueueEmail, MissingOrBrokenTemplateWritesNothingAndSaysWhich)

@@ -154,3 +154,25 @@ CREATE TABLE scheduledevents (
     sys_scheduleditem TEXT COLLATE NOCASE,
     sys_lastexecution DATETIME
 );
+
+-- The lookups the agent makes by key, so that none of them reads a whole
+-- table that grows with the helpdesk's work: the open requests it counts per
+-- helpdesk user and analyst group, the end user's newest request and comment,
+-- the end users it finds by address and by name (the inbound mail, the
+-- notices, the directory import), the users, groups and request types it
+-- joins to, and the suspends of the working-time calendar. A helpdesk
+-- database elsewhere wants the same indexes.
+CREATE INDEX request_assignedto ON request (sys_assignedto, sys_requeststatus);
+CREATE INDEX request_assignedtoanalgroup ON request (sys_assignedtoanalgroup, sys_requeststatus);
+CREATE INDEX request_eusername ON request (sys_eusername);
+CREATE INDEX comments_comment_euser ON comments (sys_comment_euser);
+CREATE INDEX euser_eusername ON euser (sys_eusername);
+CREATE INDEX euser_email ON euser (sys_email);
+CREATE INDEX user_username ON user (sys_username);
+CREATE INDEX priority_priority_id ON priority (sys_priority_id);
+CREATE INDEX suspend_request_id ON suspend (sys_request_id);
+CREATE INDEX requesttype_requesttype ON requesttype (sys_requesttype);
+CREATE INDEX analgroup_analgroup ON analgroup (sys_analgroup);
+CREATE INDEX useranalgroup_analgroup ON useranalgroup (sys_analgroup, sys_username);
+CREATE INDEX userrequesttype_requesttype_id ON userrequesttype (sys_requesttype_id, sys_username);
+CREATE INDEX requesttypeanalgroup_requesttype_id ON requesttypeanalgroup (sys_requesttype_id, sys_analgroup);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace platform::com {
 namespace {
@@ -21,6 +22,15 @@ ComRef<IStream> MemoryStream(const std::string& bytes)
         CheckHr(stream->Seek(start, STREAM_SEEK_SET, nullptr), "IStream::Seek");
     }
     return stream;
+}
+
+// The bytes of a file; nothing when it cannot be opened.
+std::optional<std::string> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 std::string StreamBytes(IStream* stream)
@@ -207,13 +217,16 @@ bool XmlDocument::Load(const std::string& path)
 
 bool XmlDocument::LoadKeepingCarriageReturns(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Load(path);  // let the object report the missing file as it does
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (LooksLikeUtf16(bytes))
-        return Load(path);
-    return LoadBytes(EscapeCarriageReturns(bytes));
+    const std::optional<std::string> bytes = FileBytes(path);
+    if (!bytes || LooksLikeUtf16(*bytes))
+        return Load(path);  // the object reports a missing file as it does
+    return LoadBytes(EscapeCarriageReturns(*bytes));
+}
+
+bool XmlDocument::LoadFileBytes(const std::string& path)
+{
+    const std::optional<std::string> bytes = FileBytes(path);
+    return bytes ? LoadBytes(*bytes) : Load(path);
 }
 
 bool XmlDocument::LoadBytes(const std::string& bytes)

@@ -45,6 +45,10 @@ public:
     // files whose line ends carry meaning. A file in UTF-16 is loaded as Load
     // does.
     bool LoadKeepingCarriageReturns(const std::string& path);
+    // Loads a file as Load does, from its bytes read here: the same document,
+    // without the object's own file access, which costs a URL binding per
+    // file. A file that cannot be opened goes to Load, which answers for it.
+    bool LoadFileBytes(const std::string& path);
     // Loads the document from XML text (loadXML); false, and an empty
     // document, when the text is not well-formed.
     bool LoadXml(const std::string& text);

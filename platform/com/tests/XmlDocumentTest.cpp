@@ -99,6 +99,38 @@ TEST(XmlDocument, LoadKeepingCarriageReturnsKeepsThemInCharacterDataOnly)
     }
 }
 
+// A document read from the file's bytes is the one Load reads, whatever
+// the file's encoding, and a file Load refuses is refused alike.
+TEST(XmlDocument, LoadFileBytesReadsWhatLoadReads)
+{
+    Apartment com;
+    testenv::TestFolder folder;
+    const std::string utf16 = std::string("\xFF\xFE<\0t\0>\0<\0b\0>\0\xE9\0\r\0\n\0x\0<\0/\0b\0>\0<\0/\0t\0>\0", 38);
+    const std::string files[] = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<t><b>caf\xE9\r\nbar</b><c/></t>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t><b>caf\xC3\xA9 &amp; &#x20AC;</b></t>",
+        "\xEF\xBB\xBF<t><b>a</b><!-- c --></t>",
+        "<t><b>plain</b></t>",
+        utf16,
+    };
+    int n = 0;
+    for (const std::string& file : files) {
+        const std::string path = folder.WriteFile("f" + std::to_string(n++) + ".xml", file);
+        XmlDocument byPath = XmlDocument::Create();
+        XmlDocument byBytes = XmlDocument::Create();
+        ASSERT_TRUE(byPath.Load(path)) << path;
+        ASSERT_TRUE(byBytes.LoadFileBytes(path)) << path;
+        EXPECT_EQ(ChildTexts(byBytes), ChildTexts(byPath)) << path;
+        EXPECT_EQ(byBytes.Xml(), byPath.Xml()) << path;
+    }
+    const std::string broken = folder.WriteFile("broken.xml", "<t><b>x</t>");
+    for (const std::string& path : {broken, folder / "missing.xml"}) {
+        XmlDocument doc = XmlDocument::Create();
+        EXPECT_FALSE(doc.LoadFileBytes(path)) << path;
+        EXPECT_FALSE(doc.DocumentElement()) << path;
+    }
+}
+
 TEST(XmlDocument, TextsSetOnASkeletonSaveEscapedAndLoadBackUnchanged)
 {
     Apartment com;
