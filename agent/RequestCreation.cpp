@@ -54,18 +54,12 @@ DueDates DueDatesOf(const Helpdesk& helpdesk, const NewRequest& request)
 {
     // The new request has no id yet, so only the helpdesk's own suspends
     // take part. A pass reads the calendar and those suspends once for all
-    // its requests.
-    std::optional<WorkingTime> own;
-    WorkingTime* calendar = nullptr;
-    if (helpdesk.pass) {
-        calendar = &helpdesk.pass->Calendar(helpdesk.database, helpdesk.installFolder);
-        calendar->BuildClosedPeriods(request.requestDate, kDueDateHorizonDays,
-                                     helpdesk.pass->HelpdeskSuspends(*calendar, request.requestDate));
-    } else {
-        calendar = &own.emplace(helpdesk.database, helpdesk.installFolder);
-        calendar->LoadWorkingHours();
-        calendar->BuildClosedPeriods(request.requestDate, 0, kDueDateHorizonDays);
-    }
+    // its requests; without one they are read for this request alone.
+    PassCache own;
+    PassCache& pass = helpdesk.pass ? *helpdesk.pass : own;
+    WorkingTime& calendar = pass.Calendar(helpdesk.database, helpdesk.installFolder);
+    calendar.BuildClosedPeriods(request.requestDate, kDueDateHorizonDays,
+                                pass.HelpdeskSuspends(calendar, request.requestDate));
 
     DueDate resolve("sys_resolvehours"), escalate1("sys_escalate1hours"), escalate2("sys_escalate2hours"),
         escalate3("sys_escalate3hours");
@@ -76,7 +70,7 @@ DueDates DueDatesOf(const Helpdesk& helpdesk, const NewRequest& request)
             if (!hours.IsNull())
                 d->hours = float(hours.ToReal());
             if (d->hours > 0)
-                d->due = calendar->AddWorkingHours(request.requestDate, d->hours, kDueDateHorizonDays);
+                d->due = calendar.AddWorkingHours(request.requestDate, d->hours, kDueDateHorizonDays);
         }
     }
     DueDates due;
